@@ -1,0 +1,49 @@
+// The text console and keyboard as the program sees them, and the one interface that every
+// front end implements. The headless back end reads standard input and writes standard output;
+// the window back end draws an 80x25 text screen and the picture in an SDL2 window.
+#pragma once
+
+#include <cstdarg>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sw::platform {
+
+class Screen;
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // Prints text on the console (the text screen, or over the picture while in graphics mode).
+    virtual void write(std::string_view text) = 0;
+    // Reads one whole line; the line end ("\n" or "\r\n") is dropped. An empty line gives "";
+    // only the end of input gives nullopt.
+    virtual std::optional<std::string> read_line() = 0;
+    // Reads one key without echo: a byte value 0..255, or nullopt at the end of input.
+    virtual std::optional<int> read_key() = 0;
+
+    // Switches to the text screen; the picture is kept and comes back on return.
+    virtual void leave_graphics() = 0;
+    // Switches back to the picture.
+    virtual void return_to_graphics() = 0;
+    virtual bool in_graphics() const = 0;
+
+    // Called after every command: show the screen as it now is.
+    virtual void present(const Screen& screen) = 0;
+    // Called often during long work (a shaded render); a back end shows the screen at most as
+    // often as it likes.
+    virtual void show_progress(const Screen& screen) = 0;
+
+    // printf into write(); formats in the "C" locale.
+    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void vprintf(const char* format, va_list args);
+};
+
+// Messages printed from deep inside the drawing and the geometry ("Degenerate 1", "Bad length
+// in Torus Normaler", ...) go to the console installed here, or to standard output when none is.
+void set_message_console(Console* console);
+void message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace sw::platform

@@ -1,0 +1,110 @@
+// The in-memory 256-colour screen: an indexed 8-bit framebuffer with 256 palette registers,
+// a current drawing colour, a fill style and a clipping viewport. It only draws into memory;
+// showing it is the console back end's job (console.h), so every drawing call is testable.
+//
+// Coordinates are pixels from the top-left corner of the screen. Everything drawn is clipped
+// to the viewport (the whole screen unless set otherwise); nothing outside it is touched.
+#pragma once
+
+#include "platform/palette.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace sw::platform {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// Inclusive pixel rectangle.
+struct ViewportRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Fill patterns by their graphics-library numbers.
+enum class FillStyle : uint8_t { Empty = 0, Solid = 1, CrossHatch = 8, CloseDot = 11 };
+
+// What the projection and the renderer need to know of the screen, taken from the viewport.
+struct ScreenGeometry {
+    ViewportRect viewport;
+    int16_t screen_width = 0;     // right - left + 1
+    int16_t screen_height = 0;    // bottom - top + 1
+    double screen_center_x = 0.0; // (right - left) / 2
+    double screen_center_y = 0.0; // (bottom - top) / 2
+};
+
+class Screen {
+public:
+    // A width by height screen (both at least 1), all pixels 0, every palette register black,
+    // viewport the whole screen, drawing colour 15, fill style solid in colour 15.
+    Screen(int width = 640, int height = 480);
+
+    // Switches to a new size: pixels cleared, viewport reset to the whole screen, colour and
+    // fill style as after construction. Palette registers are reset to black, as a mode switch
+    // resets the colour registers.
+    void set_mode(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    const ViewportRect& viewport() const { return viewport_; }
+    // The rectangle is limited to the screen.
+    void set_viewport(const ViewportRect& rect);
+    ScreenGeometry geometry() const;
+
+    // Register values above 63 keep their low 6 bits, as the hardware registers do.
+    void set_palette_register(int index, Rgb6 value);
+    void load_palette(const Palette& palette);
+    Rgb6 palette_register(int index) const;
+    const Palette& palette() const { return palette_; }
+
+    // Drawing colour for line, fill_poly outlines and text; clamped to 0..255.
+    void set_color(int index);
+    int color() const { return color_; }
+    // Interior pattern and colour for fill_poly; the colour is clamped to 0..255.
+    void set_fill_style(FillStyle style, int color);
+
+    // A line from (x0, y0) to (x1, y1), both end points included, in the drawing colour.
+    void line(int x0, int y0, int x1, int y1);
+    // Sets one pixel (colour clamped to 0..255); outside the viewport nothing happens.
+    void put_pixel(int x, int y, int color);
+    // The pixel's colour index; 0 outside the screen.
+    int get_pixel(int x, int y) const;
+    // Fills the polygon's interior with the fill pattern (pattern bits in the fill colour, the
+    // others in colour 0; the empty pattern fills with colour 0), then outlines it in the
+    // drawing colour. The outline closes back to the first point.
+    void fill_poly(std::span<const Point> points);
+    // Draws text with the built-in 8x8 font, the top-left of the first character at (x, y),
+    // in the drawing colour; only set font bits are drawn.
+    void out_text_xy(int x, int y, std::string_view text);
+    // Sets every pixel of the viewport to colour 0.
+    void clear_viewport();
+
+    // Row-major colour indices, width() * height() of them.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Grows whenever a pixel or palette register may have changed; back ends compare it to
+    // decide whether to present again.
+    uint64_t version() const { return version_; }
+
+private:
+    bool inside_viewport(int x, int y) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    ViewportRect viewport_{};
+    Palette palette_{};
+    int color_ = 15;
+    FillStyle fill_style_ = FillStyle::Solid;
+    int fill_color_ = 15;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 0;
+};
+
+} // namespace sw::platform

@@ -1,0 +1,51 @@
+// Clipping in homogeneous coordinates and scan conversion of convex polygons. Both stages
+// work on one record, ScanPolygon, whose mask says which vertex fields take part. The scan
+// converter knows nothing of shading: it calls the caller's pixel procedure once per covered
+// pixel with the interpolated vertex.
+#pragma once
+
+#include <cstdint>
+
+namespace sw::render {
+
+// Ten floats; field k is the k-th float and bit k of a mask selects it.
+struct ScanVertex {
+    float sx = 0.0f; // screen x: homogeneous until divided by sw, then screen-centred pixels
+    float sy = 0.0f; // screen y, the same way; +y is up
+    float sz = 0.0f; // screen z
+    float sw = 1.0f; // homogeneous w
+    float x = 0.0f;  // world position of the surface point
+    float y = 0.0f;
+    float z = 0.0f;
+    float nx = 0.0f; // world normal
+    float ny = 0.0f;
+    float nz = 0.0f;
+
+    float& field(int k) { return (&sx)[k]; }
+    float field(int k) const { return (&sx)[k]; }
+};
+
+enum ScanField : int { FIELD_SX, FIELD_SY, FIELD_SZ, FIELD_SW, FIELD_X, FIELD_Y, FIELD_Z,
+                       FIELD_NX, FIELD_NY, FIELD_NZ, SCAN_FIELD_COUNT };
+inline constexpr uint16_t MASK_ALL_FIELDS = (1u << SCAN_FIELD_COUNT) - 1;
+inline constexpr int SCAN_MAX_VERTICES = 32;
+
+struct ScanPolygon {
+    int16_t count = 0;  // vertices in use
+    uint16_t mask = 0;  // bit k: field k is carried through clipping and interpolated
+    ScanVertex vertices[SCAN_MAX_VERTICES];
+};
+
+// The accepted ranges of sx, sy and sz as multiples of sw.
+struct ClipBox {
+    float x0, x1, y0, y1, z0, z1;
+};
+
+// Inclusive range of pixel columns and scan rows, screen-centred, rows growing upwards.
+struct ScanWindow {
+    int16_t x0, y0, x1, y1;
+};
+
+enum ClipResult : int { CLIP_OUT = 0, CLIP_PARTIAL = 1, CLIP_IN = 2 };
+
+} // namespace sw::render
