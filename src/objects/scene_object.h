@@ -171,7 +171,8 @@ const std::array<Vector, 16>& default_bezier_net();
 void to_world(const SceneObject& obj, const Vector& p, Vector& out);
 // The normal's map: the same frame with each axis term divided by its scale (the inverse
 // transpose of the frame map for an orthogonal frame), without location. The caller normalises.
-// A zero scale component drops that term. out may be n.
+// With a zero scale component the terms are multiplied by the other two scales instead, the
+// limit of the same map, so nothing divides by zero. out may be n.
 void normal_to_world(const SceneObject& obj, const Vector& n, Vector& out);
 
 // A singly linked list of objects, newest first, owning its members.

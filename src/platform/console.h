@@ -12,6 +12,10 @@ namespace sw::platform {
 
 class Screen;
 
+// No reply the program asks for is longer than a few hundred characters; a line read keeps at
+// most this many bytes of a longer line and discards the rest of it.
+inline constexpr size_t MAX_LINE_BYTES = 4096;
+
 class Console {
 public:
     virtual ~Console() = default;

@@ -1,0 +1,60 @@
+// The program state and the context record that carries it, with what the old program kept in
+// globals (the screen, the palette and screen geometry, the view), through every command.
+// Subsystems below the shell reach the shell only through this header.
+#pragma once
+
+#include "objects/draw_context.h"
+#include "objects/scene_object.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "render/video.h"
+#include "view/view_setup.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace sw::shell {
+
+// Edit modes: exactly one bit is set. Wherever the program branches on the mode it tests the
+// bits in this order and the first that is set decides.
+inline constexpr uint16_t MODE_ROTATE_VIEW = 0x02;
+inline constexpr uint16_t MODE_ROTATE_OBJECT_ORIGIN = 0x04;
+inline constexpr uint16_t MODE_ROTATE_OBJECT_CENTER = 0x08;
+inline constexpr uint16_t MODE_TRANSLATE_VIEW = 0x10;
+inline constexpr uint16_t MODE_TRANSLATE_OBJECT = 0x20;
+
+inline constexpr objects::Color current_pen{1.0f, 1.0f, 1.0f, 0.0f, 1.0f}; // the current object
+inline constexpr objects::Color other_pen{1.0f, 0.0f, 0.0f, 0.0f, 1.0f};   // every other object
+
+struct ProgramState {
+    objects::SceneList object_list;                   // kinds 2 to 13, newest first
+    objects::SceneList light_list;                    // kind 1, newest first
+    objects::SceneObject* current_object = nullptr;   // null exactly when object_list is empty
+    std::unique_ptr<objects::SceneObject> viewpoint;  // in neither list, never drawn
+    uint16_t edit_mode = MODE_ROTATE_OBJECT_ORIGIN;
+    int16_t show_all = 0;      // 'A': draw every object; 's' renders the whole scene to a file
+    int16_t axes_toggle = 0;   // 'J': show the world axes
+    int16_t status_toggle = 1; // 'k': draw the status line on each redraw
+    int16_t spare_toggle = 0;  // 'j': nothing depends on it
+    int16_t rendering = 0;     // 1 while a shaded render runs
+};
+
+// The context record of one run.
+struct App {
+    explicit App(platform::Console& console_) : console(console_) {}
+
+    platform::Console& console;
+    platform::Screen screen;
+    render::Video video;
+    view::ViewState view;
+    ProgramState state;
+    bool quit = false; // set by the quit keys and at the end of input
+
+    // The context an object's draw operation needs, for the wireframe.
+    objects::DrawContext draw_context()
+    {
+        return objects::DrawContext{screen, video.geometry, view, false, nullptr, nullptr};
+    }
+};
+
+} // namespace sw::shell
