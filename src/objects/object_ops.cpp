@@ -1,5 +1,7 @@
 #include "objects/object_ops.h"
 
+#include "objects/bezier.h"
+#include "objects/surface_drawing.h"
 #include "objects/transforms.h"
 
 namespace sw::objects {
@@ -16,18 +18,18 @@ constexpr ObjectOps make_ops(decltype(ObjectOps::draw) draw, decltype(ObjectOps:
 
 constexpr ObjectOps viewpoint_ops{nullptr, nullptr, nullptr, rotate_viewpoint, rotate_viewpoint,
                                   translate, scale_by};
-constexpr ObjectOps bezier_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps ellipsoid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps hyperboloid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps paraboloid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps plane_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps torus_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps coil_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps hyperbolic_paraboloid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps polygon_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps squishy_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps sectors_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps cone_ops = make_ops(nullptr, nullptr, nullptr);
+constexpr ObjectOps bezier_ops = make_ops(draw_bezier, nullptr, nullptr);
+constexpr ObjectOps ellipsoid_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps hyperboloid_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps paraboloid_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps plane_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps torus_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps coil_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps hyperbolic_paraboloid_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps polygon_ops = make_ops(draw_polygon, nullptr, nullptr);
+constexpr ObjectOps squishy_ops = make_ops(draw_grid, nullptr, nullptr);
+constexpr ObjectOps sectors_ops = make_ops(draw_sector_grid, nullptr, nullptr);
+constexpr ObjectOps cone_ops = make_ops(draw_grid, nullptr, nullptr);
 
 } // namespace
 
