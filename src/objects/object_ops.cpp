@@ -1,5 +1,8 @@
 #include "objects/object_ops.h"
 
+#include "objects/bezier.h"
+#include "objects/surface_drawing.h"
+#include "objects/surfaces.h"
 #include "objects/transforms.h"
 
 namespace sw::objects {
@@ -16,18 +19,18 @@ constexpr ObjectOps make_ops(decltype(ObjectOps::draw) draw, decltype(ObjectOps:
 
 constexpr ObjectOps viewpoint_ops{nullptr, nullptr, nullptr, rotate_viewpoint, rotate_viewpoint,
                                   translate, scale_by};
-constexpr ObjectOps bezier_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps ellipsoid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps hyperboloid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps paraboloid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps plane_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps torus_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps coil_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps hyperbolic_paraboloid_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps polygon_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps squishy_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps sectors_ops = make_ops(nullptr, nullptr, nullptr);
-constexpr ObjectOps cone_ops = make_ops(nullptr, nullptr, nullptr);
+constexpr ObjectOps bezier_ops = make_ops(draw_bezier, bezier_point, bezier_normal);
+constexpr ObjectOps ellipsoid_ops = make_ops(draw_grid, ellipsoid_point, ellipsoid_normal);
+constexpr ObjectOps hyperboloid_ops = make_ops(draw_grid, hyperboloid_point, hyperboloid_normal);
+constexpr ObjectOps paraboloid_ops = make_ops(draw_grid, paraboloid_point, paraboloid_normal);
+constexpr ObjectOps plane_ops = make_ops(draw_grid, plane_point, plane_normal);
+constexpr ObjectOps torus_ops = make_ops(draw_grid, torus_point, torus_normal);
+constexpr ObjectOps coil_ops = make_ops(draw_grid, coil_point, coil_normal);
+constexpr ObjectOps hyperbolic_paraboloid_ops = make_ops(draw_grid, hyperbolic_paraboloid_point, hyperbolic_paraboloid_normal);
+constexpr ObjectOps polygon_ops = make_ops(draw_polygon, polygon_point, polygon_surface_normal);
+constexpr ObjectOps squishy_ops = make_ops(draw_grid, squishy_point, squishy_normaler);
+constexpr ObjectOps sectors_ops = make_ops(draw_sector_grid, sectors_point, sectors_normal);
+constexpr ObjectOps cone_ops = make_ops(draw_grid, cone_point, cone_normal);
 
 } // namespace
 

@@ -42,6 +42,10 @@ struct ScreenGeometry {
 
 class Screen {
 public:
+    // Sizes are limited to 1..max_size in each direction; larger or smaller requests are
+    // clamped, so a bad size can never make the framebuffer empty or huge.
+    static constexpr int max_size = 4096;
+
     // A width by height screen (both at least 1), all pixels 0, every palette register black,
     // viewport the whole screen, drawing colour 15, fill style solid in colour 15.
     Screen(int width = 640, int height = 480);
@@ -55,11 +59,13 @@ public:
     int height() const { return height_; }
 
     const ViewportRect& viewport() const { return viewport_; }
-    // The rectangle is limited to the screen.
+    // The rectangle is limited to the screen. A rectangle that is inverted or lies wholly off
+    // the screen is refused and the viewport stays as it was.
     void set_viewport(const ViewportRect& rect);
     ScreenGeometry geometry() const;
 
-    // Register values above 63 keep their low 6 bits, as the hardware registers do.
+    // Register values above 63 keep their low 6 bits, as the hardware registers do. An index
+    // outside 0..255 is ignored (and reads back as black).
     void set_palette_register(int index, Rgb6 value);
     void load_palette(const Palette& palette);
     Rgb6 palette_register(int index) const;
@@ -71,7 +77,10 @@ public:
     // Interior pattern and colour for fill_poly; the colour is clamped to 0..255.
     void set_fill_style(FillStyle style, int color);
 
-    // A line from (x0, y0) to (x1, y1), both end points included, in the drawing colour.
+    // A line from (x0, y0) to (x1, y1), both end points included, in the drawing colour. The
+    // pixels are those of Bresenham's midpoint rule over the whole segment; only the part inside
+    // the viewport is visited, so end points anywhere in the int range cost no more than a
+    // line across the viewport.
     void line(int x0, int y0, int x1, int y1);
     // Sets one pixel (colour clamped to 0..255); outside the viewport nothing happens.
     void put_pixel(int x, int y, int color);
@@ -79,10 +88,13 @@ public:
     int get_pixel(int x, int y) const;
     // Fills the polygon's interior with the fill pattern (pattern bits in the fill colour, the
     // others in colour 0; the empty pattern fills with colour 0), then outlines it in the
-    // drawing colour. The outline closes back to the first point.
+    // drawing colour. The outline closes back to the first point. The interior is every pixel
+    // whose centre (its integer coordinates) lies inside by the even-odd rule; patterns are
+    // anchored to the screen, pixel (x, y) taking bit (x & 7, y & 7) of its 8x8 pattern.
     void fill_poly(std::span<const Point> points);
-    // Draws text with the built-in 8x8 font, the top-left of the first character at (x, y),
-    // in the drawing colour; only set font bits are drawn.
+    // Draws text with the built-in 8x8 font (font8x8.h), the top-left of the first character
+    // at (x, y), each next one 8 pixels to the right, in the drawing colour; only set font
+    // bits are drawn.
     void out_text_xy(int x, int y, std::string_view text);
     // Sets every pixel of the viewport to colour 0.
     void clear_viewport();

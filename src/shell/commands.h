@@ -14,4 +14,14 @@ int16_t dispatch_key(App& app, int8_t key);
 // The world axes from -3 to 3: x red, y green, z blue.
 void draw_axes(App& app);
 
+// Makes the next object of the list current, or the head again after the last.
+void next_object(ProgramState& state);
+// Unlinks and releases an object of the list (and what it owns) and chooses the new current
+// object: the successor, or the head when the object was the last.
+void delete_object(ProgramState& state, objects::SceneObject* obj);
+// Puts the viewpoint back into its initial state (keeping its aspect ratio) and rebuilds the view.
+void reset_view(App& app);
+// The motion command of a key in the current edit mode; false when the key is not a motion key.
+bool motion_command(App& app, char key);
+
 } // namespace sw::shell

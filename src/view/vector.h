@@ -35,7 +35,8 @@ inline constexpr double TWO_PI = 6.283185307179586;
 // exit status -1. Callers that meet user data test the length first (is_normalizable).
 float VecNormalize(Vector& v);
 
-// True when VecNormalize would accept v (its squared length, stored as float, is at least 1e-5).
+// True when VecNormalize would accept v and give a unit vector: its squared length, stored as
+// float, is finite and at least 1e-5.
 bool is_normalizable(const Vector& v);
 
 // out = the normalised sum of a and b (through VecNormalize).
@@ -45,7 +46,7 @@ void half_vector(Vector a, Vector b, Vector& out);
 // angles.z (radians, right-handed). out may be in.
 void rotate_vectors(const Vector& angles, int16_t count, Vector* out, const Vector* in);
 
-// Degrees wrapped into [0, 360), then converted to radians.
+// Degrees wrapped into [0, 360), then converted to radians. An infinite angle gives 0.
 float degrees_to_radians(float degrees);
 
 // Radians wrapped once into (-pi, pi], then converted to degrees; an angle that is still

@@ -30,9 +30,10 @@ struct ViewState {
 };
 
 // Rebuilds view.transformation from the camera. An eye on the focal point prints
-// "Eye position is same as point of interest\n"; a camera that would divide by zero (a zero or
-// non-finite distance, aspect ratio or field-of-view tangent) prints one line saying so. Both
-// keep the previous view and return false.
+// "Eye position is same as point of interest\n"; a camera that would divide by zero or give a
+// non-finite matrix (a zero or non-finite distance, aspect ratio or field-of-view tangent, a
+// non-finite eye, up vector or focal point, an empty screen) prints one line saying so. Both
+// keep the previous view (and view_width, view_height) and return false.
 bool setup_view(ViewState& view, const Camera& camera);
 
 // axes[0] is an object's direction, axes[1] its up vector. angles = the rotations (radians)

@@ -116,7 +116,12 @@ TEST(Factory, MenuMadeBezierPatchesShareOneNet)
 TEST(FactoryDeathTest, BadKindsEndTheProgram)
 {
     for (int kind : {14, -1}) {
-        EXPECT_EXIT(new_scene_object(kind), ::testing::ExitedWithCode(1),
+        EXPECT_EXIT(
+            {
+                test::MessagesToStderr to_stderr;
+                new_scene_object(kind);
+            },
+            ::testing::ExitedWithCode(1),
                     "Bad object type: " + std::to_string(kind));
     }
     EXPECT_FALSE(is_valid_kind(14));

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -34,6 +35,20 @@ std::optional<int> ScriptConsole::read_key()
 
 MessageCapture::MessageCapture() { platform::set_message_console(&console_); }
 MessageCapture::~MessageCapture() { platform::set_message_console(nullptr); }
+
+struct MessagesToStderr::Sink : platform::Console {
+    void write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stderr); }
+    std::optional<std::string> read_line() override { return std::nullopt; }
+    std::optional<int> read_key() override { return std::nullopt; }
+    void leave_graphics() override {}
+    void return_to_graphics() override {}
+    bool in_graphics() const override { return false; }
+    void present(const platform::Screen&) override {}
+    void show_progress(const platform::Screen&) override {}
+};
+
+MessagesToStderr::MessagesToStderr() : sink_(std::make_unique<Sink>()) { platform::set_message_console(sink_.get()); }
+MessagesToStderr::~MessagesToStderr() { platform::set_message_console(nullptr); }
 
 TempDir::TempDir()
 {

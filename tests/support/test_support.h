@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace sw::test {
@@ -49,6 +50,18 @@ public:
 
 private:
     ScriptConsole console_;
+};
+
+// Routes platform::message() to standard error for the life of the guard, so that a death
+// test can match the message a dying call prints.
+class MessagesToStderr {
+public:
+    MessagesToStderr();
+    ~MessagesToStderr();
+
+private:
+    struct Sink;
+    std::unique_ptr<Sink> sink_;
 };
 
 // A fresh empty directory under the system's temporary directory, removed on destruction.

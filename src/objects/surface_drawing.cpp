@@ -1,0 +1,217 @@
+#include "objects/surface_drawing.h"
+
+#include "platform/console.h"
+#include "view/projection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sw::objects {
+
+int points_equal(const Vector& a, const Vector& b)
+{
+    return std::fabs(a.x - b.x) < 0.00001f && std::fabs(a.y - b.y) < 0.00001f &&
+           std::fabs(a.z - b.z) < 0.00001f;
+}
+
+namespace {
+
+// The parameter block when it can be walked: steps of at least 1 (a scene file may hold
+// anything; the dialogs admit 1 to 255).
+const SurfaceParams* walkable_params(const SceneObject& obj)
+{
+    if (!obj.params || obj.params->u_steps < 1 || obj.params->v_steps < 1)
+        return nullptr;
+    return &*obj.params;
+}
+
+Vector world_point(const SceneObject& obj, float u, float v)
+{
+    Vector p;
+    obj.ops->surface_point(obj, u, v, p);
+    to_world(obj, p, p);
+    return p;
+}
+
+// One wireframe segment, drawn as the closed polyline of its two end points (so both
+// directions of the line are drawn).
+void segment(DrawContext& ctx, const Vector& pen, const Vector& a, const Vector& b)
+{
+    const Vector ends[2] = {a, b};
+    view::draw_world_polyline(ctx.screen, ctx.geometry, ctx.view.transformation.forward, pen, 1, 2, ends);
+}
+
+void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext& ctx,
+                         const SurfaceParams& p, float du, float dv)
+{
+    // Curves of constant u; coinciding consecutive points (a pole) draw nothing.
+    float u = p.u_min;
+    for (int i = 0; i <= p.u_steps; ++i) {
+        float v = p.v_min;
+        Vector previous;
+        for (int j = 0; j <= p.v_steps; ++j) {
+            const Vector w = world_point(obj, u, v);
+            if (j == 0) {
+                previous = w;
+            } else if (!points_equal(previous, w)) {
+                segment(ctx, pen, previous, w);
+                previous = w;
+            }
+            v = v + dv;
+        }
+        u = u + du;
+    }
+    // Curves of constant v.
+    float v = p.v_min;
+    for (int i = 0; i <= p.v_steps; ++i) {
+        float uu = p.u_min;
+        Vector previous;
+        for (int j = 0; j <= p.u_steps; ++j) {
+            const Vector w = world_point(obj, uu, v);
+            if (j > 0)
+                segment(ctx, pen, previous, w);
+            previous = w;
+            uu = uu + du;
+        }
+        v = v + dv;
+    }
+}
+
+void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const SurfaceParams& p, float du, float dv)
+{
+    render::ScanPolygon polygon;
+    float u = p.u_min;
+    for (int i = 0; i < p.u_steps; ++i) {
+        float v = p.v_min;
+        for (int j = 0; j < p.v_steps; ++j) {
+            const float corners[4][2] = {{u, v}, {u, v + dv}, {u + du, v + dv}, {u + du, v}};
+            for (int k = 0; k < 4; ++k) {
+                Vector point, normal;
+                obj.ops->surface_point(obj, corners[k][0], corners[k][1], point);
+                obj.ops->surface_normal(obj, corners[k][0], corners[k][1], normal);
+                to_world(obj, point, point);
+                normal_to_world(obj, normal, normal);
+                // A vanishing normal stays zero here; the renderer skips the pixels it reaches.
+                const float len = view::length(normal);
+                if (len > 0.0f)
+                    normal = {normal.x / len, normal.y / len, normal.z / len};
+                render::ScanVertex& vertex = polygon.vertices[k];
+                vertex.x = point.x;
+                vertex.y = point.y;
+                vertex.z = point.z;
+                vertex.nx = normal.x;
+                vertex.ny = normal.y;
+                vertex.nz = normal.z;
+            }
+            polygon.count = 4;
+            ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
+            v = v + dv;
+        }
+        u = u + du;
+    }
+}
+
+} // namespace
+
+void draw_grid(const SceneObject& obj, const Color& pen, DrawContext& ctx)
+{
+    ctx.drawing_object = &obj;
+    const SurfaceParams* p = walkable_params(obj);
+    if (!p)
+        return;
+    const float du = (p->u_max - p->u_min) / static_cast<float>(p->u_steps);
+    const float dv = (p->v_max - p->v_min) / static_cast<float>(p->v_steps);
+    if (ctx.rendering && ctx.renderer) {
+        ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
+        draw_grid_shaded(obj, ctx, *p, du, dv);
+    } else {
+        draw_grid_wireframe(obj, {pen.red, pen.green, pen.blue}, ctx, *p, du, dv);
+    }
+}
+
+void draw_polygon(const SceneObject& obj, const Color& pen, DrawContext& ctx)
+{
+    const PolygonData& data = obj.polygon();
+    const int n = std::min({static_cast<int>(data.vertex_count), static_cast<int>(data.vertices.size()),
+                            POLYGON_MAX_VERTICES});
+    if (n <= 0)
+        return;
+    Vector world[POLYGON_MAX_VERTICES];
+    for (int k = 0; k < n; ++k)
+        to_world(obj, data.vertices[k], world[k]);
+    view::draw_world_polyline(ctx.screen, ctx.geometry, ctx.view.transformation.forward,
+                              {pen.red, pen.green, pen.blue}, data.closed, static_cast<int16_t>(n), world);
+}
+
+int sector_level(const SectorGrid& grid, int i, int j, int u_steps, int v_steps)
+{
+    const int cols = static_cast<int>(32.0 / u_steps);
+    const int rows = static_cast<int>(180.0 / v_steps);
+    const auto c0 = static_cast<int16_t>(i * cols);
+    const auto r0 = static_cast<int16_t>(j * rows);
+    if (c0 < 0 || c0 > 32) {
+        platform::message("Bad u val: %d\n", c0);
+        return 0;
+    }
+    if (r0 < 0 || r0 > 180) {
+        platform::message("Bad v val: %d\n", r0);
+        return 0;
+    }
+    // More steps than the grid has columns or rows leave a block of no cells: level 0.
+    if (cols <= 0 || rows <= 0)
+        return 0;
+    int m = 0;
+    for (int r = r0; r < r0 + rows && r < SECTOR_RADIALS; ++r)
+        for (int c = c0; c < c0 + cols && c < SECTOR_COUNT; ++c)
+            m += grid.cells[r][c];
+    return static_cast<int>(static_cast<double>(m) * 4.0 / static_cast<double>(cols * rows));
+}
+
+void draw_sector_grid(const SceneObject& obj, const Color&, DrawContext& ctx)
+{
+    const SectorGrid& grid = obj.sectors();
+    const SurfaceParams* p = walkable_params(obj);
+    if (!p)
+        return;
+    const float du = (p->u_max - p->u_min) / static_cast<float>(p->u_steps);
+    const float dv = (p->v_max - p->v_min) / static_cast<float>(p->v_steps);
+    const view::Matrix& m = ctx.view.transformation.forward;
+    ctx.screen.set_color(15);
+    float u = p->u_min;
+    for (int i = 0; i < p->u_steps; ++i) {
+        float v = p->v_min;
+        for (int j = 0; j < p->v_steps; ++j) {
+            const float corners[4][2] = {{u, v}, {u, v + dv}, {u + du, v + dv}, {u + du, v}};
+            platform::Point points[4];
+            bool drawable = true;
+            for (int k = 0; k < 4; ++k) {
+                const Vector w = world_point(obj, corners[k][0], corners[k][1]);
+                float x, y, z, hw;
+                view::transform_homogeneous(w.x, w.y, w.z, 1.0f, m, x, y, z, hw);
+                // A corner behind the near plane would come out mirrored: skip the cell.
+                int px, py, sx, sy;
+                if (!(hw >= view::NEAR_W) || !view::to_pixel(x / hw, px) || !view::to_pixel(y / hw, py) ||
+                    !view::to_pixel(px + ctx.geometry.screen_center_x, sx) ||
+                    !view::to_pixel(ctx.geometry.screen_center_y - py, sy)) {
+                    drawable = false;
+                    break;
+                }
+                points[k] = {sx, sy};
+            }
+            const int level = sector_level(grid, i, j, p->u_steps, p->v_steps);
+            if (drawable && (grid.display_type == 0 || level > 0)) {
+                switch (level) {
+                case 0: ctx.screen.set_fill_style(platform::FillStyle::Empty, 0); break;
+                case 1: ctx.screen.set_fill_style(platform::FillStyle::CrossHatch, 15); break;
+                case 2: ctx.screen.set_fill_style(platform::FillStyle::CloseDot, 15); break;
+                default: ctx.screen.set_fill_style(platform::FillStyle::Solid, 15); break;
+                }
+                ctx.screen.fill_poly(points);
+            }
+            v = v + dv;
+        }
+        u = u + du;
+    }
+}
+
+} // namespace sw::objects
