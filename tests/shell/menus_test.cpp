@@ -257,6 +257,31 @@ TEST(ModifyKey, AnObjectModeWithNoObjectDoesNothing)
     EXPECT_EQ(f.app.state.viewpoint->location.x, 0.0f);
 }
 
+TEST(FileKeys, AnEmptyNameAbortsAndOnlyTheTriangleKeysStayInGraphics)
+{
+    const struct {
+        char key;
+        const char* prompt;
+        int16_t redraw;
+        int visits;
+    } cases[] = {{'o', "DKB output file (cr to abort)? ", 1, 1},
+                 {'O', "Wire output file (cr to abort)? ", 1, 1},
+                 {'t', "Triangle output file (cr to abort)? ", 0, 0},
+                 {'T', "Triangle output file (cr to abort)? ", 0, 0}};
+    for (const auto& c : cases) {
+        for (const char* reply : {"\n", ""}) {
+            AppFixture f;
+            f.console.feed(reply);
+            reset_visits(f.console);
+            EXPECT_EQ(dispatch_key(f.app, c.key), c.redraw) << c.key;
+            EXPECT_EQ(f.console.output, c.prompt) << c.key;
+            EXPECT_EQ(f.console.leaves, c.visits) << c.key;
+            EXPECT_EQ(f.console.returns, c.visits) << c.key;
+            EXPECT_TRUE(f.console.in_graphics());
+        }
+    }
+}
+
 TEST(EditObject, EndOfInputAtEveryPromptKeepsEveryValue)
 {
     // No dialog waits for input that can't come; nothing changes.
