@@ -212,10 +212,6 @@ private:
             platform::message("Polygon vertex count %d is below 0: read as 0\n",
                               static_cast<int>(polygon.vertex_count));
             polygon.vertex_count = 0;
-        } else if (polygon.vertex_count > objects::POLYGON_MAX_VERTICES) {
-            platform::message("Polygon with %d vertices: only the first %d are drawn\n",
-                              static_cast<int>(polygon.vertex_count),
-                              objects::POLYGON_MAX_VERTICES);
         }
         polygon.vertices.assign(static_cast<size_t>(polygon.vertex_count), Vector{});
         for (Vector& v : polygon.vertices) {
@@ -223,6 +219,9 @@ private:
                 return false;
             parse_vector(text(), v);
         }
+        if (polygon.vertex_count > objects::POLYGON_MAX_VERTICES)
+            platform::message("Polygon with %d vertices: only the first %d are drawn\n",
+                              static_cast<int>(polygon.vertex_count), objects::POLYGON_MAX_VERTICES);
         return true;
     }
 
