@@ -106,14 +106,29 @@ void ask_colors(Console& console, SceneObject& obj)
 void ask_kind_values(Console& console, SceneObject& obj)
 {
     switch (obj.kind) {
-    case objects::OBJ_VIEWPOINT: ask_viewpoint_values(console, obj); break;
-    case objects::OBJ_BEZIER: ask_subdivision_epsilon(console, obj); break;
-    case objects::OBJ_TORUS: ask_torus_values(console, obj); break;
-    case objects::OBJ_COIL: ask_coil_values(console, obj); break;
-    case objects::OBJ_POLYGON: ask_polygon_vertices(console, obj); break;
-    case objects::OBJ_SQUISHY: ask_squishy_values(console, obj); break;
-    case objects::OBJ_SECTORS: ask_sector_grid(console, obj); break;
-    default: break; // the light and the surfaces whose shape is all in the frame
+    case objects::OBJ_VIEWPOINT:
+        ask_viewpoint_values(console, obj);
+        break;
+    case objects::OBJ_BEZIER:
+        ask_subdivision_epsilon(console, obj);
+        break;
+    case objects::OBJ_TORUS:
+        ask_torus_values(console, obj);
+        break;
+    case objects::OBJ_COIL:
+        ask_coil_values(console, obj);
+        break;
+    case objects::OBJ_POLYGON:
+        ask_polygon_vertices(console, obj);
+        break;
+    case objects::OBJ_SQUISHY:
+        ask_squishy_values(console, obj);
+        break;
+    case objects::OBJ_SECTORS:
+        ask_sector_grid(console, obj);
+        break;
+    default:
+        break; // the light and the surfaces whose shape is all in the frame
     }
 }
 

@@ -16,7 +16,10 @@ using view::Vector;
 
 namespace {
 
-bool is_finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool is_finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The direction `right` takes when it has none of its own (a length of 0, left by an earlier
 // aspect ratio of 0): perpendicular to up and direction, on the side the default frame has it

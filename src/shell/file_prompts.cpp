@@ -51,24 +51,22 @@ void prompt_dkb_export(App& app)
 void prompt_triangle_export(App& app, int16_t flag)
 {
     const ProgramState& state = app.state;
-    ask_output_file(app.console, "Triangle output file (cr to abort)? ", EXPORT_NAME_LIMIT,
-                    [&](const std::string& name) {
-                        return outcome_of(
-                            exporter::export_triangle_file(name, state.object_list.head(), flag));
-                    });
+    ask_output_file(
+        app.console, "Triangle output file (cr to abort)? ", EXPORT_NAME_LIMIT, [&](const std::string& name) {
+            return outcome_of(exporter::export_triangle_file(name, state.object_list.head(), flag));
+        });
 }
 
 void prompt_scene_save(App& app)
 {
     leave_graphics(app);
     const ProgramState& state = app.state;
-    ask_output_file(app.console, "Wire output file (cr to abort)? ", SCENE_NAME_LIMIT,
-                    [&](const std::string& name) {
-                        const scenefile::SaveStatus status = scenefile::save_scene(
-                            name, *state.viewpoint, state.object_list.head(), state.light_list.head());
-                        return status == scenefile::SaveStatus::CannotOpen ? Outcome::CannotOpen
-                                                                           : Outcome::Done;
-                    });
+    ask_output_file(
+        app.console, "Wire output file (cr to abort)? ", SCENE_NAME_LIMIT, [&](const std::string& name) {
+            const scenefile::SaveStatus status = scenefile::save_scene(
+                name, *state.viewpoint, state.object_list.head(), state.light_list.head());
+            return status == scenefile::SaveStatus::CannotOpen ? Outcome::CannotOpen : Outcome::Done;
+        });
     return_to_graphics(app);
 }
 

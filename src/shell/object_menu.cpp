@@ -16,29 +16,48 @@ namespace {
 int menu_kind(char choice)
 {
     switch (choice) {
-    case '1': return objects::OBJ_BEZIER;
-    case '2': return objects::OBJ_ELLIPSOID;
-    case '3': return objects::OBJ_HYPERBOLOID;
-    case '4': return objects::OBJ_PARABOLOID;
-    case '5': return objects::OBJ_PLANE;
-    case '6': return objects::OBJ_TORUS;
-    case '7': return objects::OBJ_COIL;
-    case '8': return objects::OBJ_HYPERBOLIC_PARABOLOID;
-    case '9': return objects::OBJ_POLYGON;
-    case '0': return objects::OBJ_SQUISHY;
+    case '1':
+        return objects::OBJ_BEZIER;
+    case '2':
+        return objects::OBJ_ELLIPSOID;
+    case '3':
+        return objects::OBJ_HYPERBOLOID;
+    case '4':
+        return objects::OBJ_PARABOLOID;
+    case '5':
+        return objects::OBJ_PLANE;
+    case '6':
+        return objects::OBJ_TORUS;
+    case '7':
+        return objects::OBJ_COIL;
+    case '8':
+        return objects::OBJ_HYPERBOLIC_PARABOLOID;
+    case '9':
+        return objects::OBJ_POLYGON;
+    case '0':
+        return objects::OBJ_SQUISHY;
     case 'C':
-    case 'c': return objects::OBJ_CONE;
+    case 'c':
+        return objects::OBJ_CONE;
     case 'L':
-    case 'l': return objects::OBJ_LIGHT;
-    default: return -1;
+    case 'l':
+        return objects::OBJ_LIGHT;
+    default:
+        return -1;
     }
 }
 
-bool in_view_mode(uint16_t edit_mode) { return (edit_mode & (MODE_ROTATE_VIEW | MODE_TRANSLATE_VIEW)) != 0; }
+bool in_view_mode(uint16_t edit_mode)
+{
+    return (edit_mode & (MODE_ROTATE_VIEW | MODE_TRANSLATE_VIEW)) != 0;
+}
 
 } // namespace
 
-void leave_graphics(App& app) { app.console.leave_graphics(); }
+void leave_graphics(App& app)
+{
+    app.console.leave_graphics();
+}
 
 void return_to_graphics(App& app)
 {

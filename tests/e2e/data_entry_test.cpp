@@ -156,9 +156,9 @@ TEST(DataEntry, ASavedSceneLoadsBackInReverseOrderAtStartUpAndFromDumpVal)
 
     // Loading adds to the scene: twice gives every object and light twice.
     const SessionResult twice = run_headless({"--mode", "2"}, "iiOtwice.val\nq", dir.path());
-    EXPECT_EQ(read_file(dir / "twice.val"),
-              viewpoint_record + joined(object_records) + joined(object_records) + joined(light_records) +
-                  joined(light_records));
+    EXPECT_EQ(read_file(dir / "twice.val"), viewpoint_record + joined(object_records) +
+                                                joined(object_records) + joined(light_records) +
+                                                joined(light_records));
 }
 
 TEST(DataEntry, ExportsWriteTheirFiles)
@@ -194,8 +194,7 @@ TEST(DataEntry, ModifyingTheViewpointInAViewMode)
     TempDir dir;
     // 'P' twice: from rotating the object about the origin to translating it, then rotating the
     // view. Origin, scale, rotations, field of view, aspect ratio 2, look-at.
-    const SessionResult r =
-        run_headless({"--mode", "2"}, "PPM0 0 -20\n\n\n0.5\n2\n\nOvp.val\nq", dir.path());
+    const SessionResult r = run_headless({"--mode", "2"}, "PPM0 0 -20\n\n\n0.5\n2\n\nOvp.val\nq", dir.path());
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_NE(r.out.find("Modify viewpoint\n\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Colors:"), std::string::npos);
@@ -221,7 +220,8 @@ TEST(BadInput, ABadKindAtStartUpEndsTheProgram)
     const struct {
         const char* kind_line;
         const char* message;
-    } cases[] = {{"14\n", "Bad object type: 14\n"}, {"\n", "Bad object type: -1\n"}, {"x\n", "Bad object type: -1\n"}};
+    } cases[] = {
+        {"14\n", "Bad object type: 14\n"}, {"\n", "Bad object type: -1\n"}, {"x\n", "Bad object type: -1\n"}};
     for (const auto& c : cases) {
         TempDir dir;
         write_file(dir / "bad.val", light_records[0] + c.kind_line);
@@ -243,7 +243,8 @@ TEST(BadInput, ANameThatCannotBeCreatedIsAskedAgain)
     for (const auto& p : prompts) {
         TempDir dir;
         const SessionResult r = run_headless(
-            {"--mode", "2"}, std::string("c2\n\n\n\n\n\n\n\n") + p.key + "missing/out.txt\nout.txt\nq", dir.path());
+            {"--mode", "2"}, std::string("c2\n\n\n\n\n\n\n\n") + p.key + "missing/out.txt\nout.txt\nq",
+            dir.path());
         EXPECT_EQ(r.exit_status, 0) << r.err;
         const std::string expected = std::string(p.prompt) + "Bad file name: 'missing/out.txt'\n" + p.prompt;
         EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
@@ -255,7 +256,8 @@ TEST(BadInput, ANameThatCannotBeCreatedIsAskedAgain)
 TEST(BadInput, EmptyRepliesAndTheEndOfInputAbortThePrompts)
 {
     TempDir dir;
-    const SessionResult r = run_headless({"--mode", "2"}, "c2\n\n\n\n\n\n\n\nO\no\nt\nT\nOlast.val\nq", dir.path());
+    const SessionResult r =
+        run_headless({"--mode", "2"}, "c2\n\n\n\n\n\n\n\nO\no\nt\nT\nOlast.val\nq", dir.path());
     EXPECT_EQ(r.exit_status, 0) << r.err;
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
@@ -276,9 +278,11 @@ TEST(BadInput, AWriteFailureIsReportedAndTheSessionGoesOn)
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     TempDir dir;
-    const SessionResult r = run_headless({"--mode", "2"}, "c2\n\n\n\n\n\n\n\nO/dev/full\nOok.val\nq", dir.path());
+    const SessionResult r =
+        run_headless({"--mode", "2"}, "c2\n\n\n\n\n\n\n\nO/dev/full\nOok.val\nq", dir.path());
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_NE(r.out.find("Wire output file (cr to abort)? Failed to write scene file: /dev/full ("), std::string::npos)
+    EXPECT_NE(r.out.find("Wire output file (cr to abort)? Failed to write scene file: /dev/full ("),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Bad file name"), std::string::npos);
     EXPECT_EQ(count_of(r.out, "Wire output file (cr to abort)? "), 2);

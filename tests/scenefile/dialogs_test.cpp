@@ -42,7 +42,10 @@ void expect_vector(const Vector& v, float x, float y, float z, const std::string
     EXPECT_NEAR(v.z, z, 1e-6f) << what;
 }
 
-bool same(const Vector& a, const Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const Vector& a, const Vector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 // The viewpoint's record is shared with every factory viewpoint; a test that edits it works on
 // a copy of its own.
@@ -60,9 +63,18 @@ TEST(DialogInput, ScansLeadingNumbersLikeTheCConversions)
         int count;
         float first;
     } cases[] = {
-        {"1 2 3", 3, 1},     {"  4\t5 6 and more", 3, 4}, {"1 2", 2, 1},  {"1 2 3 4", 3, 1},
-        {"1,2,3", 1, 1},     {"1-2-3", 3, 1},              {"", 0, 0},     {"abc", 0, 0},
-        {"nan 1 2", 0, 0},   {"1 inf 2", 1, 1},            {"1e39 0 0", 0, 0}, {"-INF", 0, 0},
+        {"1 2 3", 3, 1},
+        {"  4\t5 6 and more", 3, 4},
+        {"1 2", 2, 1},
+        {"1 2 3 4", 3, 1},
+        {"1,2,3", 1, 1},
+        {"1-2-3", 3, 1},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"nan 1 2", 0, 0},
+        {"1 inf 2", 1, 1},
+        {"1e39 0 0", 0, 0},
+        {"-INF", 0, 0},
         {".5 1e-2 3.", 3, 0.5f},
     };
     for (const auto& c : cases) {
@@ -77,7 +89,7 @@ TEST(DialogInput, ScansLeadingNumbersLikeTheCConversions)
         const char* text;
         bool ok;
         int value;
-    } integers[] = {{"255", true, 255}, {" -7x", true, -7}, {"3.7", true, 3}, {"", false, 0},
+    } integers[] = {{"255", true, 255}, {" -7x", true, -7},        {"3.7", true, 3},          {"", false, 0},
                     {"x1", false, 0},   {"99999999999", false, 0}, {"-99999999999", false, 0}};
     for (const auto& c : integers) {
         int value = 12345;
@@ -93,9 +105,14 @@ TEST(Placement, OriginAnswers)
         bool taken;
         Vector expected;
     } cases[] = {
-        {"1 2 3", true, {1, 2, 3}},       {"1 2 3 4", true, {1, 2, 3}}, {"1 2", false, {}},
-        {"", false, {}},                  {"-1.5 0 2e1 cm", true, {-1.5f, 0, 20}},
-        {"nan 0 0", false, {}},           {"0 0 inf", false, {}},       {"1e39 0 0", false, {}},
+        {"1 2 3", true, {1, 2, 3}},
+        {"1 2 3 4", true, {1, 2, 3}},
+        {"1 2", false, {}},
+        {"", false, {}},
+        {"-1.5 0 2e1 cm", true, {-1.5f, 0, 20}},
+        {"nan 0 0", false, {}},
+        {"0 0 inf", false, {}},
+        {"1e39 0 0", false, {}},
         {"x 1 2 3", false, {}},
     };
     for (const auto& c : cases) {
@@ -138,15 +155,13 @@ TEST(Placement, RotationsRebuildTheFrameFromTheStandardAxes)
         const char* reply;
         Vector direction, up, right;
     } cases[] = {
-        {"0 0 0", {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"360 0 -360", {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"-90 0 180", {0, -1, 0}, {0, 0, -1}, {-1, 0, 0}},
-        {"0 90 0", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {"0 0 0", {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},        {"360 0 -360", {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"-90 0 180", {0, -1, 0}, {0, 0, -1}, {-1, 0, 0}}, {"0 90 0", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
         {"90 0 0", {0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
         auto obj = objects::new_scene_object(objects::OBJ_CONE); // direction +y, up +z
-        obj->direction = {0.3f, 0.4f, 0.5f}; // an earlier turn is replaced, not added to
+        obj->direction = {0.3f, 0.4f, 0.5f};                     // an earlier turn is replaced, not added to
         run(ask_object_placement, *obj, std::string("\n\n") + c.reply + "\n");
         expect_vector(obj->direction, c.direction.x, c.direction.y, c.direction.z, c.reply);
         expect_vector(obj->up, c.up.x, c.up.y, c.up.z, c.reply);
@@ -189,7 +204,8 @@ TEST(Placement, ScaleAndRotationsAreIndependentOfTheOrigin)
 TEST(LightOrigin, ShowsAndSetsTheLocation)
 {
     auto light = objects::new_scene_object(objects::OBJ_LIGHT);
-    EXPECT_EQ(run(ask_light_origin, *light, "5 6\n"), "\nLight Origin: {100.000000, 100.000000, -100.000000}: ");
+    EXPECT_EQ(run(ask_light_origin, *light, "5 6\n"),
+              "\nLight Origin: {100.000000, 100.000000, -100.000000}: ");
     EXPECT_TRUE(same(light->location, Vector{100, 100, -100}));
     run(ask_light_origin, *light, "5 6 7\n");
     EXPECT_TRUE(same(light->location, Vector{5, 6, 7}));
@@ -200,7 +216,7 @@ TEST(SurfaceRange, StepAnswers)
     const struct {
         const char* reply;
         int16_t expected;
-    } cases[] = {{"255", 255}, {"256", 8}, {"0", 8},  {"1", 1},   {"-3", 8},
+    } cases[] = {{"255", 255},  {"256", 8}, {"0", 8}, {"1", 1},     {"-3", 8},
                  {"12abc", 12}, {"3.7", 3}, {"", 8},  {"65537", 8}, {"99999999999", 8}};
     for (const auto& c : cases) {
         auto obj = objects::new_scene_object(objects::OBJ_PARABOLOID);
@@ -228,8 +244,7 @@ TEST(SurfaceRange, RangeIsAskedOfTheCoilAndTheSquishyOnly)
     EXPECT_EQ(run(ask_surface_range, *squishy, "").substr(0, 17), "Minimum U value: ");
 
     auto plane = objects::new_scene_object(objects::OBJ_PLANE);
-    EXPECT_EQ(run(ask_surface_range, *plane, ""),
-              "Steps in U     : 4        : Steps in V     : 4        : ");
+    EXPECT_EQ(run(ask_surface_range, *plane, ""), "Steps in U     : 4        : Steps in V     : 4        : ");
 
     // No parameter block, no prompt.
     for (int kind : {objects::OBJ_VIEWPOINT, objects::OBJ_LIGHT, objects::OBJ_POLYGON}) {
@@ -300,7 +315,9 @@ TEST(ViewpointValues, PromptsAndAnswers)
 {
     auto vp = own_viewpoint();
     const std::string out = run(ask_viewpoint_values, *vp, "0.6\n\n1 2 3\n");
-    EXPECT_EQ(out, "Field of view    : 0.463650 : Aspect Ratio: 1.000000 : Look at: <0.000000, 0.000000, 0.000000> : ");
+    EXPECT_EQ(
+        out,
+        "Field of view    : 0.463650 : Aspect Ratio: 1.000000 : Look at: <0.000000, 0.000000, 0.000000> : ");
     const objects::ViewpointData& data = vp->viewpoint_data();
     EXPECT_EQ(data.field_of_view, 0.6f);
     EXPECT_EQ(data.aspect_ratio, 1.0f);
@@ -317,10 +334,10 @@ TEST(ViewpointValues, AspectRatioRescalesRight)
         Vector expected_right;
     } cases[] = {
         {{0, 1, 0}, {1, 0, 0}, "2", 2, {2, 0, 0}},
-        {{0, 3, 0}, {5, 0, 0}, "2", 2, {6, 0, 0}},    // twice as long as up, whatever it was
+        {{0, 3, 0}, {5, 0, 0}, "2", 2, {6, 0, 0}}, // twice as long as up, whatever it was
         {{0, 0, 2}, {0, -0.5f, 0}, "1.5", 1.5f, {0, -3, 0}},
         {{0, 1, 0}, {1, 0, 0}, "0", 0, {0, 0, 0}},
-        {{0, 1, 0}, {1, 0, 0}, "x", 1, {1, 0, 0}},    // refused: nothing changes
+        {{0, 1, 0}, {1, 0, 0}, "x", 1, {1, 0, 0}}, // refused: nothing changes
         {{0, 1, 0}, {1, 0, 0}, "nan", 1, {1, 0, 0}},
         {{0, 10, 0}, {1, 0, 0}, "1e38", 1, {1, 0, 0}}, // right would overflow: refused
     };
@@ -376,9 +393,9 @@ TEST(KindValues, CoefficientDialogs)
     EXPECT_EQ(squishy->squishy().c, 1.0f);
 
     // The kinds whose shape is all in the frame ask nothing.
-    for (int kind : {objects::OBJ_LIGHT, objects::OBJ_ELLIPSOID, objects::OBJ_HYPERBOLOID,
-                     objects::OBJ_PARABOLOID, objects::OBJ_PLANE, objects::OBJ_HYPERBOLIC_PARABOLOID,
-                     objects::OBJ_CONE}) {
+    for (int kind :
+         {objects::OBJ_LIGHT, objects::OBJ_ELLIPSOID, objects::OBJ_HYPERBOLOID, objects::OBJ_PARABOLOID,
+          objects::OBJ_PLANE, objects::OBJ_HYPERBOLIC_PARABOLOID, objects::OBJ_CONE}) {
         auto obj = objects::new_scene_object(kind);
         EXPECT_EQ(run(ask_kind_values, *obj, "1\n"), "") << kind;
     }
@@ -481,13 +498,11 @@ TEST(SectorGrid, LengthAndDisplayType)
         int length_prompts;
         int type_prompts;
     } cases[] = {
-        {"10\n9.99\n1\n", 9.99f, 1, 2, 1},
-        {"0\n-1\n5\n2\n-1\n0\n", 5.0f, 0, 3, 3},
-        {"abc\n1\n", 0.0f, 1, 1, 1},      // not a number: kept, on to the display type
-        {"nan\n3\nx\n", 0.0f, 0, 1, 2},    // not finite counts as not a number
-        {"2\n\n", 2.0f, 0, 1, 1},
-        {"", 0.0f, 0, 1, 1},
-        {"10\n", 0.0f, 0, 2, 1},           // asked again, then the input ends
+        {"10\n9.99\n1\n", 9.99f, 1, 2, 1}, {"0\n-1\n5\n2\n-1\n0\n", 5.0f, 0, 3, 3},
+        {"abc\n1\n", 0.0f, 1, 1, 1},    // not a number: kept, on to the display type
+        {"nan\n3\nx\n", 0.0f, 0, 1, 2}, // not finite counts as not a number
+        {"2\n\n", 2.0f, 0, 1, 1},          {"", 0.0f, 0, 1, 1},
+        {"10\n", 0.0f, 0, 2, 1}, // asked again, then the input ends
     };
     for (const auto& c : cases) {
         auto obj = new_sector_grid();
@@ -514,13 +529,24 @@ TEST(SectorGrid, RowsOfCells)
     obj->sectors().cells[3][5] = 1;
     obj->sectors().cells[3][6] = 1;
     const std::string input = "1\n0\n"
-                              "179\n" + ones + "\n"
-                              "3\n" + std::string(31, '0') + "\n"
-                              "3\n" + with_two + "\n"
-                              "4\n" + std::string(100, '1') + "\n"
-                              "5\n" + std::string(16, '0') + std::string(16, '1') + "\n"
+                              "179\n" +
+                              ones +
+                              "\n"
+                              "3\n" +
+                              std::string(31, '0') +
+                              "\n"
+                              "3\n" +
+                              with_two +
+                              "\n"
+                              "4\n" +
+                              std::string(100, '1') +
+                              "\n"
+                              "5\n" +
+                              std::string(16, '0') + std::string(16, '1') +
+                              "\n"
                               "180\n"
-                              "6\n" + ones + "\n";
+                              "6\n" +
+                              ones + "\n";
     const std::string out = run(ask_sector_grid, *obj, input);
     EXPECT_EQ(out, "Sector Length: 0 : Display Type: 0 : "
                    "Radial # (cr to end): Enter sector: "

@@ -55,10 +55,18 @@ TEST(ObjectMenu, EachChoiceMakesItsKind)
         const char* reply;
         int kind;
     } cases[] = {
-        {"1", objects::OBJ_BEZIER},     {"12", objects::OBJ_BEZIER},   {"2", objects::OBJ_ELLIPSOID},
-        {"3", objects::OBJ_HYPERBOLOID}, {"4", objects::OBJ_PARABOLOID}, {"5", objects::OBJ_PLANE},
-        {"6", objects::OBJ_TORUS},      {"7", objects::OBJ_COIL},      {"8", objects::OBJ_HYPERBOLIC_PARABOLOID},
-        {"9", objects::OBJ_POLYGON},    {"0", objects::OBJ_SQUISHY},   {"C", objects::OBJ_CONE},
+        {"1", objects::OBJ_BEZIER},
+        {"12", objects::OBJ_BEZIER},
+        {"2", objects::OBJ_ELLIPSOID},
+        {"3", objects::OBJ_HYPERBOLOID},
+        {"4", objects::OBJ_PARABOLOID},
+        {"5", objects::OBJ_PLANE},
+        {"6", objects::OBJ_TORUS},
+        {"7", objects::OBJ_COIL},
+        {"8", objects::OBJ_HYPERBOLIC_PARABOLOID},
+        {"9", objects::OBJ_POLYGON},
+        {"0", objects::OBJ_SQUISHY},
+        {"C", objects::OBJ_CONE},
         {"cone", objects::OBJ_CONE},
     };
     for (const auto& c : cases) {
@@ -99,13 +107,13 @@ TEST(ObjectMenu, RepliesThatMakeNothing)
         const char* input;
         const char* printed;
     } cases[] = {
-        {"abc\n", ""},          // 'a' aborts silently
+        {"abc\n", ""}, // 'a' aborts silently
         {"A\n", ""},
         {"\n", "Failed to create object\n"},
         {"x\n", "Failed to create object\n"},
         {"Z\n", "Failed to create object\n"},
         {" 2\n", "Failed to create object\n"}, // only the first character counts
-        {"", ""},                // the end of input
+        {"", ""},                              // the end of input
     };
     for (const auto& c : cases) {
         AppFixture f;
@@ -202,7 +210,8 @@ TEST(ModifyKey, ViewModesEditTheViewpointWithoutColoursAndRebuildTheView)
         reset_visits(f.console);
         EXPECT_EQ(dispatch_key(f.app, 'M'), 1);
         const std::string& out = f.console.output;
-        EXPECT_EQ(out.rfind("Modify viewpoint\n\n\nObject Origin: {0.000000, 0.000000, -10.000000}: ", 0), 0u) << out;
+        EXPECT_EQ(out.rfind("Modify viewpoint\n\n\nObject Origin: {0.000000, 0.000000, -10.000000}: ", 0), 0u)
+            << out;
         EXPECT_NE(out.find("Look at: <0.000000, 0.000000, 0.000000> : "), std::string::npos);
         EXPECT_EQ(out.find("Colors:"), std::string::npos);
         EXPECT_EQ(out.find("Phong:"), std::string::npos);
