@@ -1,0 +1,137 @@
+// Writing scene-file records. The conversions are part of the format: "%g" for reals, "%f" for
+// the Bezier lines, "%d" for integers, one character per sector cell.
+#include "scenefile/scene_file.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+namespace sw::scenefile {
+
+using objects::SceneObject;
+
+namespace {
+
+// fprintf that remembers a failure, so a record is written through to its end and checked once.
+class RecordOut {
+public:
+    explicit RecordOut(std::FILE* file) : file_(file) {}
+
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list args;
+        va_start(args, format);
+        if (std::vfprintf(file_, format, args) < 0)
+            ok_ = false;
+        va_end(args);
+    }
+    void put(const char* text, size_t size)
+    {
+        if (std::fwrite(text, 1, size, file_) != size)
+            ok_ = false;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* file_;
+    bool ok_ = true;
+};
+
+// Widened explicitly: the formats take doubles.
+double d(float value) { return static_cast<double>(value); }
+
+void write_vector_line(RecordOut& out, const objects::Vector& v)
+{
+    out.print("%g %g %g\n", d(v.x), d(v.y), d(v.z));
+}
+
+void write_kind_lines(RecordOut& out, const SceneObject& obj)
+{
+    switch (obj.kind) {
+    case objects::OBJ_VIEWPOINT: {
+        const objects::ViewpointData& data = obj.viewpoint_data();
+        out.print("%g %g %g %g %g %g\n", d(data.look_at.x), d(data.look_at.y), d(data.look_at.z),
+                  d(data.dist), d(data.field_of_view), d(data.aspect_ratio));
+        break;
+    }
+    case objects::OBJ_BEZIER: {
+        const objects::BezierData& patch = obj.bezier();
+        out.print("%f\n", d(patch.subdivision_epsilon));
+        for (const objects::Vector& p : patch.control_points)
+            out.print("%f %f %f\n", d(p.x), d(p.y), d(p.z));
+        break;
+    }
+    case objects::OBJ_TORUS: out.print("%g %g\n", d(obj.torus().a), d(obj.torus().k)); break;
+    case objects::OBJ_COIL: {
+        const objects::CoilData& coil = obj.coil();
+        out.print("%g %g %g\n", d(coil.a), d(coil.c), d(coil.k));
+        break;
+    }
+    case objects::OBJ_SQUISHY: {
+        const objects::SquishyData& squishy = obj.squishy();
+        out.print("%g %g %g\n", d(squishy.a), d(squishy.b), d(squishy.c));
+        break;
+    }
+    case objects::OBJ_POLYGON: {
+        // The count written is the number of vertex lines that follow, so the file stays in step
+        // even if the record holds fewer vertices than its count says.
+        const objects::PolygonData& polygon = obj.polygon();
+        const int stored = static_cast<int>(polygon.vertices.size());
+        const int count = std::clamp(static_cast<int>(polygon.vertex_count), 0, stored);
+        out.print("%d %d\n", count, static_cast<int>(polygon.closed));
+        for (int i = 0; i < count; ++i)
+            write_vector_line(out, polygon.vertices[static_cast<size_t>(i)]);
+        break;
+    }
+    case objects::OBJ_SECTORS: {
+        const objects::SectorGrid& grid = obj.sectors();
+        out.print("%d\n", static_cast<int>(grid.display_type));
+        out.print("%g\n", d(grid.sector_length));
+        char row[objects::SECTOR_COUNT + 1];
+        for (const auto& cells : grid.cells) {
+            for (int s = 0; s < objects::SECTOR_COUNT; ++s)
+                row[s] = static_cast<char>(cells[s] + '0');
+            row[objects::SECTOR_COUNT] = '\n';
+            out.put(row, sizeof row);
+        }
+        break;
+    }
+    default: break; // the light and the quadric-like kinds have no lines of their own
+    }
+}
+
+} // namespace
+
+bool write_scene_object(const SceneObject& obj, std::FILE* file)
+{
+    RecordOut out(file);
+    out.print("%d\n", static_cast<int>(obj.kind));
+    write_vector_line(out, obj.location);
+    write_vector_line(out, obj.direction);
+    write_vector_line(out, obj.up);
+    write_vector_line(out, obj.right);
+    write_vector_line(out, obj.scale);
+    const objects::Color& c = obj.color;
+    out.print("%g %g %g %g %g\n", d(c.red), d(c.green), d(c.blue), d(c.alpha), d(c.phong));
+    if (obj.params) {
+        const objects::SurfaceParams& p = *obj.params;
+        out.print("%g %g %g %g %d %d\n", d(p.u_min), d(p.u_max), d(p.v_min), d(p.v_max),
+                  static_cast<int>(p.u_steps), static_cast<int>(p.v_steps));
+    } else {
+        out.put("\n", 1);
+    }
+    write_kind_lines(out, obj);
+    return out.ok();
+}
+
+bool write_scene(std::FILE* file, const SceneObject& viewpoint, const SceneObject* objects,
+                 const SceneObject* lights)
+{
+    bool ok = write_scene_object(viewpoint, file);
+    for (const SceneObject* obj = objects; obj && ok; obj = obj->next)
+        ok = write_scene_object(*obj, file);
+    for (const SceneObject* light = lights; light && ok; light = light->next)
+        ok = write_scene_object(*light, file);
+    return ok;
+}
+
+} // namespace sw::scenefile
