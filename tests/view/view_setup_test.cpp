@@ -23,6 +23,9 @@ ScreenPoint project(const ViewState& view, const Vector& p)
 {
     float x, y, z, w;
     transform_homogeneous(p.x, p.y, p.z, 1.0f, view.transformation.forward, x, y, z, w);
+    // The eye itself (w = 0) has no place on the screen; only its w is of use.
+    if (w == 0.0f)
+        return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), w};
     return {x / w, y / w, w};
 }
 
