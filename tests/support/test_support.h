@@ -27,6 +27,8 @@ public:
     void show_progress(const platform::Screen&) override { ++progress_calls; }
 
     void feed(const std::string& more) { input_ += more; }
+    // True once every byte of the input has been read.
+    bool exhausted() const { return pos_ >= input_.size(); }
 
     std::string output;
     int leaves = 0;
