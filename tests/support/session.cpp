@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 namespace sw::test {
 
 SessionResult run_scenewright(const std::vector<std::string>& args, const std::string& input,
-                              const std::filesystem::path& workdir, int timeout_seconds)
+                              const std::filesystem::path& workdir, int timeout_seconds, long file_size_limit)
 {
     SessionResult result;
     int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -28,6 +29,12 @@ SessionResult run_scenewright(const std::vector<std::string>& args, const std::s
             close(fd);
         if (chdir(workdir.c_str()) != 0)
             _exit(126);
+        if (file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            signal(SIGXFSZ, SIG_IGN); // stays ignored across exec
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+        }
         std::vector<char*> argv;
         std::string binary = SCENEWRIGHT_BINARY;
         argv.push_back(binary.data());
@@ -108,11 +115,11 @@ SessionResult run_scenewright(const std::vector<std::string>& args, const std::s
 }
 
 SessionResult run_headless(const std::vector<std::string>& args, const std::string& input,
-                           const std::filesystem::path& workdir, int timeout_seconds)
+                           const std::filesystem::path& workdir, int timeout_seconds, long file_size_limit)
 {
     std::vector<std::string> all{"--headless"};
     all.insert(all.end(), args.begin(), args.end());
-    return run_scenewright(all, input, workdir, timeout_seconds);
+    return run_scenewright(all, input, workdir, timeout_seconds, file_size_limit);
 }
 
 Targa read_targa(const std::filesystem::path& path)

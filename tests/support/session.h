@@ -15,12 +15,16 @@ struct SessionResult {
     bool timed_out = false;
 };
 
+// file_size_limit, when not negative, caps the size of every file the program writes (a write
+// past it fails with EFBIG instead of raising SIGXFSZ), to make a write fail part-way.
 SessionResult run_scenewright(const std::vector<std::string>& args, const std::string& input,
-                              const std::filesystem::path& workdir, int timeout_seconds = 60);
+                              const std::filesystem::path& workdir, int timeout_seconds = 60,
+                              long file_size_limit = -1);
 
 // A headless session: `--headless` plus the arguments given.
 SessionResult run_headless(const std::vector<std::string>& args, const std::string& input,
-                           const std::filesystem::path& workdir, int timeout_seconds = 60);
+                           const std::filesystem::path& workdir, int timeout_seconds = 60,
+                           long file_size_limit = -1);
 
 // Reads a 24-bit Targa file written by the program.
 struct Targa {
