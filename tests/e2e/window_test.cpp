@@ -251,6 +251,57 @@ TEST_F(WindowTest, BackspaceCorrectsTheReplyAtTheModeMenu)
     EXPECT_EQ(read_file(dir_ / "dump.tga"), headless_dump("2\nGq"));
 }
 
+TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2"}));
+    if (IsSkipped())
+        return;
+    const auto [width, height] = window_size();
+    const Placement picture = place(width, height, 640, 480);
+    ASSERT_GE(picture.scale, 1);
+    const auto at = [&](const Screenshot& s, int fx, int fy) {
+        const auto [x, y] = picture.of(fx, fy);
+        return s.at(x, y);
+    };
+    // The prompt's line on a black band over the bottom of the picture, in the font.
+    const std::string prompt = "Triangle output file (cr to abort)? tri.txt";
+    const auto shows_prompt = [&](const Screenshot& s) {
+        for (size_t i = 0; i < prompt.size(); ++i) {
+            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(prompt[i]));
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (at(s, static_cast<int>(i) * 8 + col, 472 + row) !=
+                        (platform::bitmap_bit(glyph, col, row) ? TEXT_GREY : BLACK))
+                        return false;
+        }
+        return true;
+    };
+
+    type("t");
+    type("tri.txt");
+    Screenshot shot = screenshot_until(shows_prompt);
+    EXPECT_TRUE(shows_prompt(shot)) << "the prompt and the reply typed so far are not over the picture";
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "tri.txt"); }));
+    // A key that draws nothing leaves the line where it is; one that redraws takes it away.
+    type("G");
+    ASSERT_TRUE(eventually([&] { return dump_written(); }));
+    shot = screenshot();
+    EXPECT_TRUE(shows_prompt(shot)) << "the line went before the picture was drawn again";
+    EXPECT_EQ(at(shot, 320, 471), BLACK);
+    type("C");
+    shot = screenshot_until([&](const Screenshot& s) { return at(s, 0, 479) == BORDER_BLUE; });
+    EXPECT_EQ(at(shot, 0, 479), BORDER_BLUE);
+    EXPECT_EQ(at(shot, 320, 479), BORDER_BLUE);
+    EXPECT_EQ(at(shot, 0, 472), BORDER_BLUE);
+    EXPECT_FALSE(shows_prompt(shot));
+
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+}
+
 TEST_F(WindowTest, ClosingTheWindowIsTheEndOfInput)
 {
     // In the key loop it quits as 'q' does.
