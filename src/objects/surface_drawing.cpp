@@ -1,6 +1,7 @@
 #include "objects/surface_drawing.h"
 
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "view/projection.h"
 
 #include <algorithm>
@@ -33,29 +34,36 @@ Vector world_point(const SceneObject& obj, float u, float v)
     return p;
 }
 
-// One wireframe segment, drawn as the closed polyline of its two end points (so both
-// directions of the line are drawn).
-void segment(DrawContext& ctx, const Vector& pen, const Vector& a, const Vector& b)
+// A grid point in world coordinates and through the view, computed once per point.
+struct GridPoint {
+    Vector world;
+    view::Projected projected;
+};
+
+GridPoint grid_point(const SceneObject& obj, const view::Matrix& m, float u, float v)
 {
-    const Vector ends[2] = {a, b};
-    view::draw_world_polyline(ctx.screen, ctx.geometry, ctx.view.transformation.forward, pen, 1, 2, ends);
+    const Vector w = world_point(obj, u, v);
+    return {w, view::project_point(m, w)};
 }
 
+// Each segment is drawn as the closed polyline of its two end points, so in both directions.
 void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext& ctx,
                          const SurfaceParams& p, float du, float dv)
 {
+    const view::Matrix& m = ctx.view.transformation.forward;
+    ctx.screen.set_color(platform::color_index(pen.x, pen.y, pen.z));
     // Curves of constant u; coinciding consecutive points (a pole) draw nothing.
     float u = p.u_min;
     for (int i = 0; i <= p.u_steps; ++i) {
         float v = p.v_min;
-        Vector previous;
+        GridPoint previous{};
         for (int j = 0; j <= p.v_steps; ++j) {
-            const Vector w = world_point(obj, u, v);
+            const GridPoint g = grid_point(obj, m, u, v);
             if (j == 0) {
-                previous = w;
-            } else if (!points_equal(previous, w)) {
-                segment(ctx, pen, previous, w);
-                previous = w;
+                previous = g;
+            } else if (!points_equal(previous.world, g.world)) {
+                view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
+                previous = g;
             }
             v = v + dv;
         }
@@ -65,12 +73,12 @@ void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext&
     float v = p.v_min;
     for (int i = 0; i <= p.v_steps; ++i) {
         float uu = p.u_min;
-        Vector previous;
+        GridPoint previous{};
         for (int j = 0; j <= p.u_steps; ++j) {
-            const Vector w = world_point(obj, uu, v);
+            const GridPoint g = grid_point(obj, m, uu, v);
             if (j > 0)
-                segment(ctx, pen, previous, w);
-            previous = w;
+                view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
+            previous = g;
             uu = uu + du;
         }
         v = v + dv;

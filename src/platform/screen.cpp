@@ -91,12 +91,6 @@ void Screen::set_fill_style(FillStyle style, int color)
     fill_color_ = clamp_color(color);
 }
 
-bool Screen::inside_viewport(int x, int y) const
-{
-    return x >= viewport_.left && x <= viewport_.right && y >= viewport_.top &&
-           y <= viewport_.bottom;
-}
-
 void Screen::put_pixel(int x, int y, int color)
 {
     if (!inside_viewport(x, y))

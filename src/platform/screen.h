@@ -106,7 +106,10 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    bool inside_viewport(int x, int y) const;
+    bool inside_viewport(int x, int y) const
+    {
+        return x >= viewport_.left && x <= viewport_.right && y >= viewport_.top && y <= viewport_.bottom;
+    }
 
     int width_ = 0;
     int height_ = 0;

@@ -94,40 +94,55 @@ void Screen::line(int x0, int y0, int x1, int y1)
         return;
     }
 
-    int64_t first = 0;
-    int64_t last = 0;
-    if (!steps_within(a0, a_dir, a_len, a_low, a_high, first, last))
-        return;
-    int64_t min_offset = 0;
-    int64_t max_offset = 0;
-    if (!steps_within(b0, b_dir, b_len, b_low, b_high, min_offset, max_offset))
-        return;
-
     const MidpointSteps steps{static_cast<uint64_t>(a_len), static_cast<uint64_t>(b_len)};
-    const uint64_t lo = steps.first_at_least(static_cast<uint64_t>(min_offset),
-                                             static_cast<uint64_t>(first),
-                                             static_cast<uint64_t>(last));
-    if (lo > static_cast<uint64_t>(last))
-        return;
-    const uint64_t count = steps.count_at_most(static_cast<uint64_t>(max_offset), lo,
-                                               static_cast<uint64_t>(last));
+    uint64_t lo = 0;
+    uint64_t count = static_cast<uint64_t>(a_len) + 1;
+    // Most lines lie wholly inside the viewport and need no search for their visible steps.
+    if (!inside_viewport(x0, y0) || !inside_viewport(x1, y1)) {
+        int64_t first = 0;
+        int64_t last = 0;
+        if (!steps_within(a0, a_dir, a_len, a_low, a_high, first, last))
+            return;
+        int64_t min_offset = 0;
+        int64_t max_offset = 0;
+        if (!steps_within(b0, b_dir, b_len, b_low, b_high, min_offset, max_offset))
+            return;
+        lo = steps.first_at_least(static_cast<uint64_t>(min_offset), static_cast<uint64_t>(first),
+                                  static_cast<uint64_t>(last));
+        if (lo > static_cast<uint64_t>(last))
+            return;
+        count = steps.count_at_most(static_cast<uint64_t>(max_offset), lo, static_cast<uint64_t>(last));
+        if (count == 0)
+            return;
+    }
 
     // Incremental midpoint stepping from the first visible step: scaled = quotient * major
-    // + remainder tracks step * minor.
+    // + remainder tracks step * minor, and the pixel index moves by one stride along the major
+    // axis each step and by one along the minor axis whenever the rounded offset grows.
     uint64_t quotient = (lo * steps.minor) / steps.major;
     uint64_t remainder = (lo * steps.minor) % steps.major;
-    for (uint64_t n = 0; n < count; ++n) {
-        const uint64_t offset = quotient + (2 * remainder >= steps.major ? 1 : 0);
-        const int64_t a = a0 + a_dir * static_cast<int64_t>(lo + n);
-        const int64_t b = b0 + b_dir * static_cast<int64_t>(offset);
-        const int64_t x = x_major ? a : b;
-        const int64_t y = x_major ? b : a;
-        pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
-            colour;
+    uint64_t offset = quotient + (2 * remainder >= steps.major ? 1 : 0);
+    const int64_t a = a0 + a_dir * static_cast<int64_t>(lo);
+    const int64_t b = b0 + b_dir * static_cast<int64_t>(offset);
+    const int64_t width = width_;
+    int64_t index = x_major ? b * width + a : a * width + b;
+    const int64_t a_stride = x_major ? a_dir : a_dir * width;
+    const int64_t b_stride = x_major ? b_dir * width : b_dir;
+    uint8_t* const pixels = pixels_.data();
+    for (uint64_t n = 0;;) {
+        pixels[index] = colour;
+        if (++n == count)
+            break;
         remainder += steps.minor;
         if (remainder >= steps.major) {
             remainder -= steps.major;
             ++quotient;
+        }
+        const uint64_t next = quotient + (2 * remainder >= steps.major ? 1 : 0);
+        index += a_stride;
+        if (next != offset) {
+            index += b_stride;
+            offset = next;
         }
     }
 }

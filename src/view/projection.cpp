@@ -63,19 +63,8 @@ void draw_rectangle(platform::Screen& screen, int16_t x0, int16_t y0, int16_t x1
 
 namespace {
 
-struct Homogeneous {
-    float x, y, z, w;
-};
-
-Homogeneous project(const Matrix& view, const Vector& p)
-{
-    Homogeneous h;
-    transform_homogeneous(p.x, p.y, p.z, 1.0f, view, h.x, h.y, h.z, h.w);
-    return h;
-}
-
 // Cuts the segment a-b at the near plane; false when nothing of it lies in front.
-bool clip_near(Homogeneous& a, Homogeneous& b)
+bool clip_near(Projected& a, Projected& b)
 {
     const bool a_in = a.w >= NEAR_W;
     const bool b_in = b.w >= NEAR_W;
@@ -83,8 +72,8 @@ bool clip_near(Homogeneous& a, Homogeneous& b)
         return true;
     if (!a_in && !b_in)
         return false;
-    Homogeneous& out = a_in ? b : a;
-    const Homogeneous& in = a_in ? a : b;
+    Projected& out = a_in ? b : a;
+    const Projected& in = a_in ? a : b;
     const float t = (in.w - NEAR_W) / (in.w - out.w);
     out.x = in.x + (out.x - in.x) * t;
     out.y = in.y + (out.y - in.y) * t;
@@ -95,25 +84,30 @@ bool clip_near(Homogeneous& a, Homogeneous& b)
 
 } // namespace
 
+void draw_projected_segment(platform::Screen& screen, const platform::ScreenGeometry& geometry,
+                            Projected a, Projected b, bool both_ways)
+{
+    if (!clip_near(a, b))
+        return;
+    // The same float steps as project_points followed by draw_polyline.
+    const float ax = static_cast<float>(a.x / a.w + geometry.screen_center_x);
+    const float ay = static_cast<float>(geometry.screen_center_y - a.y / a.w);
+    const float bx = static_cast<float>(b.x / b.w + geometry.screen_center_x);
+    const float by = static_cast<float>(geometry.screen_center_y - b.y / b.w);
+    pixel_line(screen, ax, ay, bx, by);
+    if (both_ways)
+        pixel_line(screen, bx, by, ax, ay);
+}
+
 void draw_world_polyline(platform::Screen& screen, const platform::ScreenGeometry& geometry,
                          const Matrix& view, const Vector& pen, int16_t closed, int16_t count,
                          const Vector* world)
 {
     screen.set_color(platform::color_index(pen.x, pen.y, pen.z));
-    auto segment = [&](const Vector& from, const Vector& to) {
-        Homogeneous a = project(view, from);
-        Homogeneous b = project(view, to);
-        if (!clip_near(a, b))
-            return;
-        pixel_line(screen, static_cast<float>(a.x / a.w + geometry.screen_center_x),
-                   static_cast<float>(geometry.screen_center_y - a.y / a.w),
-                   static_cast<float>(b.x / b.w + geometry.screen_center_x),
-                   static_cast<float>(geometry.screen_center_y - b.y / b.w));
-    };
     for (int i = 0; i + 1 < count; ++i)
-        segment(world[i], world[i + 1]);
+        draw_projected_segment(screen, geometry, project_point(view, world[i]), project_point(view, world[i + 1]), false);
     if (closed && count > 0)
-        segment(world[count - 1], world[0]);
+        draw_projected_segment(screen, geometry, project_point(view, world[count - 1]), project_point(view, world[0]), false);
 }
 
 } // namespace sw::view

@@ -36,6 +36,26 @@ void draw_world_polyline(platform::Screen& screen, const platform::ScreenGeometr
                          const Matrix& view, const Vector& pen, int16_t closed, int16_t count,
                          const Vector* world);
 
+// A world point through the view, before the division by w.
+struct Projected {
+    float x, y, z, w;
+};
+
+inline Projected project_point(const Matrix& view, const Vector& p)
+{
+    const auto& m = view.m;
+    return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+            p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+            p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
+            p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
+}
+
+// One wireframe segment between projected points in the drawing colour, cut at the near
+// plane; with both_ways it is drawn from a to b and again from b to a, as a closed polyline
+// of two points is.
+void draw_projected_segment(platform::Screen& screen, const platform::ScreenGeometry& geometry,
+                            Projected a, Projected b, bool both_ways);
+
 // Truncates a pixel coordinate toward zero after clamping it to the 16-bit range; false for a
 // value that is not a number.
 bool to_pixel(double value, int& out);
