@@ -3,6 +3,8 @@
 #include "objects/transforms.h"
 #include "render/targa.h"
 #include "shell/main_loop.h"
+#include "shell/render_commands.h"
+#include "shell/menus.h"
 #include "view/projection.h"
 
 #include <cmath>
@@ -152,6 +154,15 @@ int16_t dispatch_key(App& app, int8_t key)
     case 'n': next_object(state); return 1;
     case 27: reset_view(app); return 0;
     case 'x': delete_object(state, state.current_object); return 1;
+    case 's': render_key(app); return 0;
+    case 'c': create_from_menu(app); return 1;
+    case 'M': modify_from_menu(app); return 1;
+    case 'm': edit_lights_from_menu(app); return 1;
+    case 'o': prompt_dkb_export(app); return 1;
+    case 'O': prompt_scene_save(app); return 1;
+    case 't': prompt_triangle_export(app, 0); return 0;
+    case 'T': prompt_triangle_export(app, 1); return 0;
+    case 'i': load_dump_file(app); return 1;
     case 'A': flip(state.show_all); return 1;
     case 'C': app.screen.clear_viewport(); return 1;
     case 'G': render::dump_screen(app.screen); return 0;

@@ -2,10 +2,13 @@
 
 #include "objects/transforms.h"
 #include "shell/commands.h"
+#include "shell/render_commands.h"
+#include "shell/menus.h"
 #include "shell/signals.h"
 #include "view/projection.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace sw::shell {
 
@@ -109,9 +112,15 @@ bool start_up(App& app, const StartOptions& options)
     app.console.return_to_graphics();
     set_defaults(app);
     app.screen.clear_viewport();
+    start_render_window(app);
     if (options.scene_file) {
-        if (std::FILE* file = std::fopen(options.scene_file->c_str(), "r"))
+        // A file that can't be opened is passed over without a message.
+        if (std::FILE* file = std::fopen(options.scene_file->c_str(), "r")) {
+            const bool loaded = load_scene(app, file);
             std::fclose(file);
+            if (!loaded)
+                std::exit(1); // a bad kind line at start-up ends the program after its message
+        }
         objects::setup_view(app.view, *app.state.viewpoint);
     }
     draw_border(app);

@@ -1,0 +1,80 @@
+// The depth and colour buffers of the shaded renderer. The picture is rendered in horizontal
+// bands of whole screen rows; a band lives in fixed-size blocks, each holding rows_per_block
+// whole rows. Pixel (column, row) of the band, with r = row - band_first_row, is element
+// column + (r mod rows_per_block) * screen_width of block r / rows_per_block.
+//
+// The buffers exist only during one render: allocate_band_buffers at its start,
+// release_band_buffers at its end. Rows are screen rows, 0 at the top.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sw::render {
+
+inline constexpr int32_t BLOCK_BYTES = 32767;
+// Three-byte colour pixels in one block (BLOCK_BYTES / 3); a depth block holds more.
+inline constexpr int32_t BLOCK_PIXELS = 10922;
+inline constexpr int32_t MAX_BLOCK_PAIRS = 64;
+// The depth of a pixel that nothing has covered yet; every stored depth is below it.
+inline constexpr uint16_t DEPTH_CLEAR = 65535;
+
+struct BandBuffers {
+    // Blocks of BLOCK_BYTES bytes: one 16-bit depth, or three colour bytes (red, green, blue),
+    // per pixel. Entries from block_count on are empty.
+    std::array<std::unique_ptr<uint16_t[]>, MAX_BLOCK_PAIRS> depth_blocks;
+    std::array<std::unique_ptr<uint8_t[]>, MAX_BLOCK_PAIRS> color_blocks;
+    int32_t block_count = 0;
+    int32_t rows_per_block = 0;
+    int32_t pixels_per_block = 0;
+    int32_t band_rows = 0;
+    // The band being rendered, inclusive; empty (last < first) until select_band.
+    int32_t band_first_row = 0;
+    int32_t band_last_row = -1;
+    // The screen size the blocks were laid out for.
+    int32_t screen_width = 0;
+    int32_t screen_height = 0;
+};
+
+// Gets as many block pairs as the screen needs, at most block_limit (itself at most
+// MAX_BLOCK_PAIRS; a smaller limit makes the render run in more bands). Returns false after
+// printing "Failed to allocate buffers\n" when not one pair could be had, or when a block
+// cannot hold one whole row of the screen.
+bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height,
+                           int block_limit = MAX_BLOCK_PAIRS);
+void release_band_buffers(BandBuffers& bands);
+
+// Bands needed to cover the screen (0 without buffers).
+int32_t band_count(const BandBuffers& bands);
+// Makes band number band (0 = top) the current one.
+void select_band(BandBuffers& bands, int32_t band);
+// Every depth to DEPTH_CLEAR and every colour byte to 0.
+void clear_band(BandBuffers& bands);
+
+// out = the current band's rows that lie on the screen (band_first_row up to the smaller of
+// band_last_row and screen_height - 1), top row first, each row's screen_width pixels from
+// column 0 as blue, green, red: the pixel data of an uncompressed 24-bit top-down Targa image.
+void write_band_pixels(const BandBuffers& bands, std::vector<uint8_t>& out);
+
+// Where pixel (column, row) of the current band lives. False, touching nothing, when the row
+// is outside the band or the column outside the screen.
+struct BandSlot {
+    int32_t block;
+    int32_t element;
+};
+inline bool locate_band_pixel(const BandBuffers& bands, int column, int row, BandSlot& slot)
+{
+    if (row < bands.band_first_row || row > bands.band_last_row || column < 0 ||
+        column >= bands.screen_width)
+        return false;
+    const int32_t r = row - bands.band_first_row;
+    slot.block = r / bands.rows_per_block;
+    if (slot.block >= bands.block_count)
+        return false;
+    slot.element = column + (r % bands.rows_per_block) * bands.screen_width;
+    return true;
+}
+
+} // namespace sw::render

@@ -1,0 +1,251 @@
+#include "render/renderer.h"
+
+#include "platform/console.h"
+#include "platform/palette.h"
+#include "render/clip.h"
+#include "render/poly_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sw::render {
+
+namespace {
+
+int16_t to_window_row(int32_t row)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(row, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
+
+// A shaded component as a colour byte and as a palette input: at most 1, at least 0, NaN as 0.
+float limit_component(float c)
+{
+    if (c > 1.0f)
+        return 1.0f;
+    if (!(c >= 0.0f))
+        return 0.0f;
+    return c;
+}
+
+void store_color(uint8_t* rgb, float red, float green, float blue)
+{
+    rgb[0] = static_cast<uint8_t>(255.0f * limit_component(red));
+    rgb[1] = static_cast<uint8_t>(255.0f * limit_component(green));
+    rgb[2] = static_cast<uint8_t>(255.0f * limit_component(blue));
+}
+
+} // namespace
+
+Renderer::Renderer(platform::Screen& screen, const view::ViewState& view)
+    : screen_(screen), view_(view)
+{
+}
+
+void Renderer::start_render(const view::Vector& eye, std::span<const view::Vector> lights)
+{
+    lights_.assign(lights.begin(), lights.end());
+    lighting_.eye = eye;
+    lighting_.lights = lights_;
+    reported_bad_normal_ = false;
+    reported_bad_vector_ = false;
+    reported_bad_coordinate_ = false;
+}
+
+void Renderer::setup_render_window()
+{
+    const int width = view_.view_width;
+    const int height = view_.view_height;
+    clip_box_.x0 = -static_cast<float>(width) / 2.0f;
+    clip_box_.x1 = static_cast<float>(width) / 2.0f;
+    clip_box_.y0 = -static_cast<float>(height) / 2.0f;
+    clip_box_.y1 = static_cast<float>(height) / 2.0f;
+    clip_box_.z0 = CLIP_NEAR_Z;
+    clip_box_.z1 = CLIP_FAR_Z;
+    window_.x0 = static_cast<int16_t>(-width / 2);
+    window_.x1 = static_cast<int16_t>(width / 2);
+    window_.y0 = static_cast<int16_t>(-height / 2);
+    window_.y1 = static_cast<int16_t>(height / 2);
+}
+
+void Renderer::begin_surface(const view::Vector& color) { lighting_.color = color; }
+
+void Renderer::render_polygon(ScanPolygon& polygon, const view::Matrix& m)
+{
+    if (polygon.count > SCAN_MAX_VERTICES) {
+        report_too_many_vertices(polygon.count);
+        return;
+    }
+    for (int i = 0; i < polygon.count; ++i) {
+        ScanVertex& v = polygon.vertices[i];
+        view::transform_homogeneous(v.x, v.y, v.z, 1.0f, m, v.sx, v.sy, v.sz, v.sw);
+    }
+    polygon.mask = MASK_ALL_FIELDS;
+    if (clip_polygon(polygon, clip_box_) == CLIP_OUT)
+        return;
+
+    // Inside the clip box w is never negative, and 0 only at the origin of screen space.
+    float bottom = std::numeric_limits<float>::infinity();
+    float top = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < polygon.count; ++i) {
+        ScanVertex& v = polygon.vertices[i];
+        if (!(v.sw > 0.0f))
+            return;
+        v.sx = v.sx / v.sw;
+        v.sy = v.sy / v.sw;
+        v.sz = v.sz / v.sw;
+        bottom = std::min(bottom, v.sy);
+        top = std::max(top, v.sy);
+    }
+
+    const int32_t half_height = view_.view_height / 2;
+    window_.y0 = to_window_row(half_height - bands_.band_last_row);
+    window_.y1 = to_window_row(half_height - bands_.band_first_row);
+    // Scan rows hold pixel centres row + 0.5 between bottom and top; a polygon with no centre
+    // row inside the band draws nothing in it.
+    if (static_cast<double>(top) < window_.y0 + 0.5 ||
+        static_cast<double>(bottom) > window_.y1 + 0.5)
+        return;
+
+    polygon.mask &= static_cast<uint16_t>(~(1u << FIELD_SW));
+    forget_row();
+    poly_scan(polygon, window_, [this](int column, int row, const ScanVertex& vertex) {
+        scan_pixel(column, row, vertex);
+    });
+    shade_pending();
+}
+
+void Renderer::render_pixel(int column, int row, const ScanVertex& vertex)
+{
+    forget_row();
+    scan_pixel(column, row, vertex);
+    shade_pending();
+}
+
+void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
+{
+    const int view_width = view_.view_width;
+    const int view_height = view_.view_height;
+    const int col = column + view_width / 2;
+    const int screen_row = view_height / 2 - row;
+    // The closed scan window admits one column and one row past the picture's edge.
+    if (col == view_width || screen_row == view_height)
+        return;
+    if (col < 0 || col > view_width || screen_row < 0 || screen_row > view_height) {
+        if (!reported_bad_coordinate_) {
+            shade_pending();
+            platform::message("Bad coordinate (%d, %d)\n", col, screen_row);
+            reported_bad_coordinate_ = true;
+        }
+        return;
+    }
+
+    const view::Vector point{vertex.x, vertex.y, vertex.z};
+    const view::Vector to_eye = lighting_.eye - point;
+    const float scaled = DEPTH_SCALE * std::sqrt(view::dot(to_eye, to_eye));
+    if (std::isnan(scaled))
+        return;
+    const uint16_t depth = scaled < 65535.0f ? static_cast<uint16_t>(scaled) : FAR_DEPTH;
+    // depth_read, depth_write and color_write in one: a pixel outside the band is hidden.
+    if (screen_row != cached_row_)
+        cache_row(screen_row);
+    if (!cached_depths_ || col >= bands_.screen_width)
+        return;
+    uint16_t& stored_depth = cached_depths_[col];
+    if (!(stored_depth > depth))
+        return;
+
+    const float s = view::dot({vertex.nx, vertex.ny, vertex.nz}, {vertex.nx, vertex.ny, vertex.nz});
+    // NaN fails the test too: such a normal cannot be lit either.
+    if (!(std::fabs(static_cast<double>(s)) >= 1e-5)) {
+        if (!reported_bad_normal_) {
+            shade_pending();
+            platform::message("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny,
+                              vertex.nz, s);
+            reported_bad_normal_ = true;
+        }
+        return;
+    }
+
+    stored_depth = depth;
+    const int i = batch_.count++;
+    batch_.px[i] = vertex.x;
+    batch_.py[i] = vertex.y;
+    batch_.pz[i] = vertex.z;
+    batch_.nx[i] = vertex.nx;
+    batch_.ny[i] = vertex.ny;
+    batch_.nz[i] = vertex.nz;
+    pending_[i] = {static_cast<int16_t>(col), static_cast<int16_t>(screen_row),
+                   cached_colors_ + 3 * col};
+    if (batch_.count == ShadeBatch::CAPACITY)
+        shade_pending();
+}
+
+void Renderer::cache_row(int row)
+{
+    cached_row_ = row;
+    cached_depths_ = nullptr;
+    cached_colors_ = nullptr;
+    BandSlot slot;
+    if (locate_band_pixel(bands_, 0, row, slot)) {
+        cached_depths_ = bands_.depth_blocks[slot.block].get() + slot.element;
+        cached_colors_ = bands_.color_blocks[slot.block].get() + 3 * slot.element;
+    }
+}
+
+void Renderer::shade_pending()
+{
+    if (batch_.count == 0)
+        return;
+    const ShadeReport report = shade_batch(lighting_, batch_);
+    for (int i = 0; i < batch_.count; ++i) {
+        const float red = limit_component(batch_.red[i]);
+        const float green = limit_component(batch_.green[i]);
+        const float blue = limit_component(batch_.blue[i]);
+        screen_.put_pixel(pending_[i].column, pending_[i].row,
+                          platform::color_index(red, green, blue));
+        store_color(pending_[i].rgb, red, green, blue);
+    }
+    batch_.count = 0;
+    if (report.skipped_lights > 0)
+        report_unnormalizable(report.refused);
+}
+
+void Renderer::report_unnormalizable(const view::Vector& v)
+{
+    if (reported_bad_vector_)
+        return;
+    reported_bad_vector_ = true;
+    const float x2 = v.x * v.x;
+    const float y2 = v.y * v.y;
+    const float z2 = v.z * v.z;
+    const float s = x2 + y2 + z2;
+    platform::message("Bad vector: <%f, %f, %f> -> %f in VecNormalize\n", v.x, v.y, v.z, s);
+    platform::message("x^2 = %f, y^2 = %f, z^2 = %f\n", x2, y2, z2);
+}
+
+uint16_t Renderer::depth_read(int column, int row) const
+{
+    BandSlot slot;
+    if (!locate_band_pixel(bands_, column, row, slot))
+        return 0;
+    return bands_.depth_blocks[slot.block][slot.element];
+}
+
+void Renderer::depth_write(int column, int row, uint16_t depth)
+{
+    BandSlot slot;
+    if (locate_band_pixel(bands_, column, row, slot))
+        bands_.depth_blocks[slot.block][slot.element] = depth;
+}
+
+void Renderer::color_write(int column, int row, float red, float green, float blue)
+{
+    BandSlot slot;
+    if (!locate_band_pixel(bands_, column, row, slot))
+        return;
+    store_color(bands_.color_blocks[slot.block].get() + 3 * slot.element, red, green, blue);
+}
+
+} // namespace sw::render

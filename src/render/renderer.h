@@ -1,0 +1,109 @@
+// The depth-buffered polygon renderer of the shaded preview. Surfaces hand it small convex
+// polygons in world coordinates (begin_surface, then render_polygon); it projects them with the
+// view's forward matrix, clips them to the view, scan-converts them into the current band,
+// keeps the nearest surface per pixel, shades it with the scene's lights, draws it on the
+// screen and keeps its colour in the band buffers for the image file.
+//
+// One render, as the band loop drives it:
+//   start_render(eye, lights); allocate_band_buffers(bands(), width, height);
+//   setup_render_window() (a render to the screen; the image render keeps the window as is);
+//   for each band: select_band, clear_band, every surface draws itself into this renderer,
+//   write_band_pixels; then release_band_buffers.
+#pragma once
+
+#include "platform/screen.h"
+#include "render/band_buffers.h"
+#include "render/lighting.h"
+#include "render/polygon_renderer.h"
+#include "render/scan.h"
+#include "render/shade_batch.h"
+#include "view/vector.h"
+#include "view/view_setup.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sw::render {
+
+// A depth is trunc(DEPTH_SCALE * distance from the eye); smaller is nearer.
+inline constexpr float DEPTH_SCALE = 10.0f;
+// Points 6553.5 world units or more from the eye all get this depth, the farthest that can
+// still be drawn over a cleared pixel.
+inline constexpr uint16_t FAR_DEPTH = 65534;
+// Bounds of screen z as multiples of w.
+inline constexpr float CLIP_NEAR_Z = -9.0f;
+inline constexpr float CLIP_FAR_Z = 32678.0f;
+
+class Renderer final : public PolygonRenderer {
+public:
+    // screen and view are borrowed for the renderer's life; the view's view_width and
+    // view_height are read as they are when each call is made.
+    Renderer(platform::Screen& screen, const view::ViewState& view);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts a render: the eye and the light locations (copied) used for every pixel from now
+    // on, and a fresh record of the messages printed, each of which a render prints once.
+    void start_render(const view::Vector& eye, std::span<const view::Vector> lights);
+
+    // render_clip_box and render_window from the view's view_width and view_height.
+    void setup_render_window();
+
+    void begin_surface(const view::Vector& color) override;
+    void render_polygon(ScanPolygon& polygon, const view::Matrix& m) override;
+
+    // The pixel procedure: column and row screen-centred (row upwards), vertex interpolated
+    // with world position and world normal. The pixel is finished (shaded, on the screen, in
+    // the buffers) when the call returns.
+    void render_pixel(int column, int row, const ScanVertex& vertex);
+
+    // Screen columns and rows (0 = top). depth_read gives 0 outside the band; the writers do
+    // nothing there. Columns outside the buffers' screen width count as outside too.
+    uint16_t depth_read(int column, int row) const;
+    void depth_write(int column, int row, uint16_t depth);
+    // Stores trunc(255 * c) of each component c, with c limited to 0..1.
+    void color_write(int column, int row, float red, float green, float blue);
+
+    BandBuffers& bands() { return bands_; }
+    const BandBuffers& bands() const { return bands_; }
+    const ClipBox& render_clip_box() const { return clip_box_; }
+    const ScanWindow& render_window() const { return window_; }
+
+private:
+    // render_pixel up to the shading: the depth test and the depth are done at once, the
+    // shading waits in the batch until shade_pending (at the latest at the end of the polygon;
+    // before any message, so that messages keep their order).
+    void scan_pixel(int column, int row, const ScanVertex& vertex);
+    // Points the row cache at screen row (no buffers there: null). Band and buffers must not
+    // change while the cache is in use: it is forgotten at the start of every polygon.
+    void cache_row(int row);
+    void forget_row() { cached_row_ = -1; }
+    void shade_pending();
+    void report_unnormalizable(const view::Vector& v);
+
+    platform::Screen& screen_;
+    const view::ViewState& view_;
+    BandBuffers bands_;
+    ClipBox clip_box_{};
+    ScanWindow window_{};
+    std::vector<view::Vector> lights_;
+    Lighting lighting_{};
+    // Pixels waiting for their shading: the batch, and where each goes.
+    struct PendingPixel {
+        int16_t column;
+        int16_t row;
+        uint8_t* rgb;
+    };
+    int cached_row_ = -1;
+    uint16_t* cached_depths_ = nullptr; // column 0 of cached_row_
+    uint8_t* cached_colors_ = nullptr;
+    ShadeBatch batch_;
+    PendingPixel pending_[ShadeBatch::CAPACITY];
+    // Messages already printed in this render.
+    bool reported_bad_normal_ = false;
+    bool reported_bad_vector_ = false;
+    bool reported_bad_coordinate_ = false;
+};
+
+} // namespace sw::render

@@ -1,0 +1,307 @@
+#include "render/shade_batch.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sw::render {
+
+namespace {
+
+// The smallest float that is not below 1e-5 (a double): for a float s, s >= 1e-5 exactly when
+// s >= NORMALIZE_LIMIT_FLOAT, and s < 1e-5 exactly when s < NORMALIZE_LIMIT_FLOAT.
+constexpr float NORMALIZE_LIMIT_FLOAT = 0x1.4f8b5ap-17f;
+static_assert(static_cast<double>(NORMALIZE_LIMIT_FLOAT) >= 1e-5);
+static_assert(static_cast<double>(0x1.4f8b58p-17f) < 1e-5);
+static_assert(BEHIND_SURFACE_LIMIT == 1e-5);
+
+// Four float lanes and the few operations the lighting needs; each is the IEEE operation
+// lane by lane, so a lane computes what scalar code computes.
+#if defined(__SSE2__)
+struct Lanes {
+    __m128 v;
+};
+inline Lanes load(const float* p) { return {_mm_load_ps(p)}; }
+inline void store(float* p, Lanes a) { _mm_store_ps(p, a.v); }
+inline Lanes splat(float x) { return {_mm_set1_ps(x)}; }
+inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.v, b.v)}; }
+inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline Lanes operator/(Lanes a, Lanes b) { return {_mm_div_ps(a.v, b.v)}; }
+inline Lanes square_root(Lanes a) { return {_mm_sqrt_ps(a.v)}; }
+// Masks: all bits set in a lane where the comparison holds (false for NaN).
+inline Lanes greater_equal(Lanes a, Lanes b) { return {_mm_cmpge_ps(a.v, b.v)}; }
+inline Lanes less(Lanes a, Lanes b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+inline Lanes mask_and(Lanes a, Lanes b) { return {_mm_and_ps(a.v, b.v)}; }
+inline Lanes mask_or(Lanes a, Lanes b) { return {_mm_or_ps(a.v, b.v)}; }
+inline Lanes mask_not(Lanes a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
+// The lanes of a where mask is set, 0 elsewhere.
+inline Lanes keep(Lanes mask, Lanes a) { return {_mm_and_ps(mask.v, a.v)}; }
+inline int mask_bits(Lanes mask) { return _mm_movemask_ps(mask.v); }
+#else
+struct Lanes {
+    float v[4];
+};
+template <typename F> inline Lanes each(F f)
+{
+    Lanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = f(i);
+    return r;
+}
+inline float from_bits(uint32_t b) { return std::bit_cast<float>(b); }
+inline uint32_t to_bits(float f) { return std::bit_cast<uint32_t>(f); }
+inline Lanes load(const float* p)
+{
+    return each([&](int i) { return p[i]; });
+}
+inline void store(float* p, Lanes a)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = a.v[i];
+}
+inline Lanes splat(float x)
+{
+    return each([&](int) { return x; });
+}
+inline Lanes operator+(Lanes a, Lanes b)
+{
+    return each([&](int i) { return a.v[i] + b.v[i]; });
+}
+inline Lanes operator-(Lanes a, Lanes b)
+{
+    return each([&](int i) { return a.v[i] - b.v[i]; });
+}
+inline Lanes operator*(Lanes a, Lanes b)
+{
+    return each([&](int i) { return a.v[i] * b.v[i]; });
+}
+inline Lanes operator/(Lanes a, Lanes b)
+{
+    return each([&](int i) { return a.v[i] / b.v[i]; });
+}
+inline Lanes square_root(Lanes a)
+{
+    return each([&](int i) { return std::sqrt(a.v[i]); });
+}
+inline Lanes greater_equal(Lanes a, Lanes b)
+{
+    return each([&](int i) { return from_bits(a.v[i] >= b.v[i] ? ~0u : 0u); });
+}
+inline Lanes less(Lanes a, Lanes b)
+{
+    return each([&](int i) { return from_bits(a.v[i] < b.v[i] ? ~0u : 0u); });
+}
+inline Lanes mask_and(Lanes a, Lanes b)
+{
+    return each([&](int i) { return from_bits(to_bits(a.v[i]) & to_bits(b.v[i])); });
+}
+inline Lanes mask_or(Lanes a, Lanes b)
+{
+    return each([&](int i) { return from_bits(to_bits(a.v[i]) | to_bits(b.v[i])); });
+}
+inline Lanes mask_not(Lanes a)
+{
+    return each([&](int i) { return from_bits(~to_bits(a.v[i])); });
+}
+inline Lanes keep(Lanes mask, Lanes a) { return mask_and(mask, a); }
+inline int mask_bits(Lanes mask)
+{
+    int bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<int>(to_bits(mask.v[i]) >> 31) << i;
+    return bits;
+}
+#endif
+
+#if defined(__SSE2__)
+// specular_power(e, SPECULAR_EXPONENT) for two lanes, by the same squaring and the same test;
+// lanes the test does not settle are left to the scalar function.
+inline __m128 highlight_pair(__m128d e, __m128 e_float, int lanes_wanted)
+{
+    const __m128d e2 = _mm_mul_pd(e, e);
+    const __m128d e4 = _mm_mul_pd(e2, e2);
+    const __m128d e8 = _mm_mul_pd(e4, e4);
+    const __m128d e16 = _mm_mul_pd(e8, e8);
+    const __m128d power = _mm_mul_pd(e16, e4);
+    const __m128 rounded = _mm_cvtpd_ps(power); // two floats in the low lanes
+    const __m128i bits = _mm_castps_si128(rounded);
+    const __m128d r = _mm_cvtps_pd(rounded);
+    const __m128d below = _mm_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(bits, _mm_set1_epi32(1))));
+    const __m128d above = _mm_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(bits, _mm_set1_epi32(1))));
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d margin = _mm_mul_pd(power, _mm_set1_pd(0x1p-46));
+    const __m128d off_low =
+        _mm_andnot_pd(sign, _mm_sub_pd(power, _mm_mul_pd(half, _mm_add_pd(r, below))));
+    const __m128d off_high =
+        _mm_andnot_pd(sign, _mm_sub_pd(power, _mm_mul_pd(half, _mm_add_pd(r, above))));
+    const int settled =
+        _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(off_low, margin), _mm_cmpgt_pd(off_high, margin)));
+    if ((settled & lanes_wanted) == lanes_wanted)
+        return rounded;
+    alignas(16) float out[4];
+    alignas(16) float in[4];
+    _mm_store_ps(out, rounded);
+    _mm_store_ps(in, e_float);
+    for (int i = 0; i < 2; ++i) {
+        if ((lanes_wanted & (1 << i)) && !(settled & (1 << i)))
+            out[i] = specular_power(in[i], SPECULAR_EXPONENT);
+    }
+    return _mm_load_ps(out);
+}
+
+// specular_power(e, SPECULAR_EXPONENT) where e > 0, else 0.
+inline Lanes highlight(Lanes e)
+{
+    const __m128 lowest = _mm_set1_ps(0.0625f);
+    const __m128 highest = _mm_set1_ps(1.5f);
+    const __m128 in_range = _mm_and_ps(_mm_cmpge_ps(e.v, lowest), _mm_cmple_ps(e.v, highest));
+    const __m128 positive = _mm_cmpgt_ps(e.v, _mm_setzero_ps());
+    const int fast = _mm_movemask_ps(in_range);
+    const int wanted = _mm_movemask_ps(positive);
+    alignas(16) float out[4];
+    if (fast & wanted) {
+        // Lanes 0 and 1, then 2 and 3, widened to double.
+        const __m128 low = highlight_pair(_mm_cvtps_pd(e.v), e.v, fast & 3);
+        const __m128 high_in = _mm_movehl_ps(e.v, e.v);
+        const __m128 high = highlight_pair(_mm_cvtps_pd(high_in), high_in, (fast >> 2) & 3);
+        _mm_store_ps(out, _mm_movelh_ps(low, high));
+    }
+    alignas(16) float in[4];
+    _mm_store_ps(in, e.v);
+    for (int i = 0; i < 4; ++i) {
+        if (!(wanted & (1 << i)))
+            out[i] = 0.0f;
+        else if (!(fast & (1 << i)))
+            out[i] = specular_power(in[i], SPECULAR_EXPONENT);
+    }
+    return {_mm_load_ps(out)};
+}
+#else
+inline Lanes highlight(Lanes e)
+{
+    return each(
+        [&](int i) { return e.v[i] > 0.0f ? specular_power(e.v[i], SPECULAR_EXPONENT) : 0.0f; });
+}
+#endif
+
+struct Vec {
+    Lanes x, y, z;
+};
+inline Lanes dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// VecNormalize's arithmetic; refused: the lanes it would not accept (v is garbage there).
+inline void normalize(Vec& v, Lanes& refused)
+{
+    const Lanes s = v.x * v.x + v.y * v.y + v.z * v.z;
+    refused = mask_not(greater_equal(s, splat(NORMALIZE_LIMIT_FLOAT)));
+    const Lanes l = square_root(s);
+    v = {v.x / l, v.y / l, v.z / l};
+}
+
+// Normalises the normals of entries first..first+3 in place and returns them.
+inline Vec unit_normal(ShadeBatch& b, int first)
+{
+    Vec n{load(b.nx + first), load(b.ny + first), load(b.nz + first)};
+    const Lanes l = square_root(n.x * n.x + n.y * n.y + n.z * n.z);
+    n = {n.x / l, n.y / l, n.z / l};
+    store(b.nx + first, n.x);
+    store(b.ny + first, n.y);
+    store(b.nz + first, n.z);
+    return n;
+}
+
+// Lights entries first..first+3. Returns the lanes that left a light out, whose results the
+// caller recomputes one by one to learn which vector was refused.
+int shade_four(const Lighting& lighting, ShadeBatch& b, int first)
+{
+    const view::Vector& c = lighting.color;
+    Lanes red = splat(AMBIENT_FACTOR * c.x);
+    Lanes green = splat(AMBIENT_FACTOR * c.y);
+    Lanes blue = splat(AMBIENT_FACTOR * c.z);
+    int redo = 0;
+    if (lighting.lights.empty()) {
+        unit_normal(b, first);
+    } else {
+        const Vec p{load(b.px + first), load(b.py + first), load(b.pz + first)};
+        const Vec n = unit_normal(b, first);
+        const Lanes cr = splat(c.x), cg = splat(c.y), cb = splat(c.z);
+        const Lanes diffuse_factor = splat(DIFFUSE_FACTOR);
+        const Lanes behind_limit = splat(NORMALIZE_LIMIT_FLOAT); // BEHIND_SURFACE_LIMIT is 1e-5 too
+
+        Vec to_eye{splat(lighting.eye.x) - p.x, splat(lighting.eye.y) - p.y,
+                   splat(lighting.eye.z) - p.z};
+        Lanes skipped;
+        normalize(to_eye, skipped);
+        for (const view::Vector& q : lighting.lights) {
+            Vec to_light{splat(q.x) - p.x, splat(q.y) - p.y, splat(q.z) - p.z};
+            Lanes light_refused;
+            normalize(to_light, light_refused);
+            const Lanes d = dot(to_light, n);
+            const Lanes front = mask_not(less(d, behind_limit));
+            Vec half{to_eye.x + to_light.x, to_eye.y + to_light.y, to_eye.z + to_light.z};
+            Lanes half_refused;
+            normalize(half, half_refused);
+            const Lanes diffuse = keep(front, d);
+            const Lanes specular = keep(front, highlight(dot(n, half)));
+            red = red + diffuse * cr * diffuse_factor;
+            green = green + diffuse * cg * diffuse_factor;
+            blue = blue + diffuse * cb * diffuse_factor;
+            red = red + specular;
+            green = green + specular;
+            blue = blue + specular;
+            skipped = mask_or(skipped, mask_or(light_refused, mask_and(front, half_refused)));
+        }
+        redo = mask_bits(skipped);
+    }
+    store(b.red + first, red);
+    store(b.green + first, green);
+    store(b.blue + first, blue);
+    return redo;
+}
+
+} // namespace
+
+ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch)
+{
+    ShadeReport first_report;
+    const int count =
+        batch.count < 0 ? 0
+                        : (batch.count > ShadeBatch::CAPACITY ? ShadeBatch::CAPACITY : batch.count);
+    // The unused lanes of the last group repeat entry 0, so that they compute nothing unusual.
+    for (int i = count; i < ShadeBatch::CAPACITY && i % 4 != 0; ++i) {
+        batch.px[i] = batch.px[0];
+        batch.py[i] = batch.py[0];
+        batch.pz[i] = batch.pz[0];
+        batch.nx[i] = batch.nx[0];
+        batch.ny[i] = batch.ny[0];
+        batch.nz[i] = batch.nz[0];
+    }
+    for (int first = 0; first < count; first += 4) {
+        const int redo = shade_four(lighting, batch, first);
+        if (redo == 0)
+            continue;
+        for (int lane = 0; lane < 4 && first + lane < count; ++lane) {
+            if (!(redo & (1 << lane)))
+                continue;
+            const int i = first + lane;
+            view::Vector out;
+            const ShadeReport report =
+                shade_point(lighting, {batch.px[i], batch.py[i], batch.pz[i]},
+                            {batch.nx[i], batch.ny[i], batch.nz[i]}, out);
+            batch.red[i] = out.x;
+            batch.green[i] = out.y;
+            batch.blue[i] = out.z;
+            if (report.skipped_lights > 0 && first_report.skipped_lights == 0)
+                first_report = report;
+        }
+    }
+    return first_report;
+}
+
+} // namespace sw::render

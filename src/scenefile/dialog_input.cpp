@@ -1,0 +1,68 @@
+#include "scenefile/dialog_input.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace sw::scenefile {
+
+std::optional<std::string> read_reply(platform::Console& console, size_t limit)
+{
+    std::optional<std::string> line = console.read_line();
+    if (line && line->size() > limit)
+        line->resize(limit);
+    return line;
+}
+
+int scan_reals(const std::string& text, float* out, int count)
+{
+    const char* at = text.c_str();
+    int stored = 0;
+    while (stored < count) {
+        char* end = nullptr;
+        const float value = std::strtof(at, &end);
+        if (end == at || !std::isfinite(value))
+            break;
+        out[stored++] = value;
+        at = end;
+    }
+    return stored;
+}
+
+bool scan_integer(const std::string& text, int& out)
+{
+    const char* at = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ask_real(platform::Console& console, size_t limit, const char* prompt, float& value)
+{
+    console.printf(prompt, static_cast<double>(value));
+    const std::optional<std::string> reply = read_reply(console, limit);
+    float read = 0.0f;
+    if (!reply || scan_reals(*reply, &read, 1) != 1)
+        return false;
+    value = read;
+    return true;
+}
+
+bool ask_vector(platform::Console& console, size_t limit, const char* prompt, view::Vector& value)
+{
+    console.printf(prompt, static_cast<double>(value.x), static_cast<double>(value.y),
+                   static_cast<double>(value.z));
+    const std::optional<std::string> reply = read_reply(console, limit);
+    float read[3];
+    if (!reply || scan_reals(*reply, read, 3) != 3)
+        return false;
+    value = {read[0], read[1], read[2]};
+    return true;
+}
+
+} // namespace sw::scenefile

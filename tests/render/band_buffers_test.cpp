@@ -1,0 +1,162 @@
+#include "render/band_buffers.h"
+
+#include "render/renderer.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace sw::render {
+namespace {
+
+TEST(BandBuffers, BandArithmeticFollowsScreenSizeAndBlockLimit)
+{
+    struct Case {
+        int width, height, limit;
+        int32_t blocks, rows_per_block, band_rows, bands;
+    };
+    const Case cases[] = {
+        {640, 480, MAX_BLOCK_PAIRS, 29, 17, 493, 1},
+        {1024, 768, MAX_BLOCK_PAIRS, 64, 10, 640, 2},
+        {640, 480, 3, 3, 17, 51, 10},
+        {320, 200, MAX_BLOCK_PAIRS, 6, 34, 204, 1},
+        {800, 600, 1, 1, 13, 13, 47},
+        {10922, 2, MAX_BLOCK_PAIRS, 3, 1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " limit " << c.limit);
+        BandBuffers bands;
+        ASSERT_TRUE(allocate_band_buffers(bands, c.width, c.height, c.limit));
+        EXPECT_EQ(bands.block_count, c.blocks);
+        EXPECT_EQ(bands.rows_per_block, c.rows_per_block);
+        EXPECT_EQ(bands.pixels_per_block, c.rows_per_block * c.width);
+        EXPECT_EQ(bands.band_rows, c.band_rows);
+        EXPECT_EQ(band_count(bands), c.bands);
+        for (int32_t i = 0; i < MAX_BLOCK_PAIRS; ++i) {
+            EXPECT_EQ(bands.depth_blocks[i] != nullptr, i < c.blocks);
+            EXPECT_EQ(bands.color_blocks[i] != nullptr, i < c.blocks);
+        }
+        release_band_buffers(bands);
+        EXPECT_EQ(bands.block_count, 0);
+        EXPECT_EQ(bands.depth_blocks[0], nullptr);
+        EXPECT_EQ(bands.color_blocks[0], nullptr);
+    }
+}
+
+TEST(BandBuffers, BandsCoverTheScreenInOrder)
+{
+    BandBuffers bands;
+    ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, 3));
+    select_band(bands, 0);
+    EXPECT_EQ(bands.band_first_row, 0);
+    EXPECT_EQ(bands.band_last_row, 50);
+    select_band(bands, 9);
+    EXPECT_EQ(bands.band_first_row, 459);
+    EXPECT_EQ(bands.band_last_row, 509);
+}
+
+TEST(BandBuffers, NoBuffersMeansAMessageAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        int width, height, limit;
+    };
+    const Case cases[] = {
+        {"no block allowed", 640, 480, 0},
+        {"a row wider than a block", 10923, 10, MAX_BLOCK_PAIRS},
+        {"an empty screen", 0, 480, MAX_BLOCK_PAIRS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MessageCapture messages;
+        BandBuffers bands;
+        EXPECT_FALSE(allocate_band_buffers(bands, c.width, c.height, c.limit));
+        EXPECT_EQ(messages.text(), "Failed to allocate buffers\n");
+        EXPECT_EQ(bands.block_count, 0);
+        EXPECT_EQ(band_count(bands), 0);
+    }
+}
+
+TEST(BandBuffers, ClearSetsEveryDepthFarAndEveryColourBlack)
+{
+    BandBuffers bands;
+    ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, 3));
+    for (int32_t i = 0; i < bands.block_count; ++i) {
+        bands.depth_blocks[i][0] = 7;
+        bands.depth_blocks[i][bands.pixels_per_block - 1] = 7;
+        bands.color_blocks[i][0] = 7;
+        bands.color_blocks[i][3 * bands.pixels_per_block - 1] = 7;
+    }
+    clear_band(bands);
+    for (int32_t i = 0; i < bands.block_count; ++i) {
+        for (int32_t p = 0; p < bands.pixels_per_block; ++p)
+            ASSERT_EQ(bands.depth_blocks[i][p], DEPTH_CLEAR) << "block " << i << " pixel " << p;
+        for (int32_t b = 0; b < 3 * bands.pixels_per_block; ++b)
+            ASSERT_EQ(bands.color_blocks[i][b], 0) << "block " << i << " byte " << b;
+    }
+}
+
+// A distinct colour for every pixel: red = row, green = column, blue = 7 (bytes).
+void paint_band(Renderer& renderer)
+{
+    const BandBuffers& bands = renderer.bands();
+    for (int row = bands.band_first_row; row <= bands.band_last_row; ++row)
+        for (int column = 0; column < bands.screen_width; ++column)
+            renderer.color_write(column, row, ((row % 256) + 0.5f) / 255.0f,
+                                 ((column % 256) + 0.5f) / 255.0f, 7.5f / 255.0f);
+}
+
+TEST(BandBuffers, BandPixelsAreBlueGreenRedRowsTopDownUpToTheScreenBottom)
+{
+    platform::Screen screen(640, 480);
+    view::ViewState view;
+    view.view_width = 640;
+    view.view_height = 480;
+    Renderer renderer(screen, view);
+    ASSERT_TRUE(allocate_band_buffers(renderer.bands(), 640, 480, 3));
+
+    struct Case {
+        int32_t band, first_row, rows;
+    };
+    // The first band spans three blocks; the last is cut at the screen's bottom row.
+    for (const Case& c : {Case{0, 0, 51}, Case{4, 204, 51}, Case{9, 459, 21}}) {
+        SCOPED_TRACE(testing::Message() << "band " << c.band);
+        select_band(renderer.bands(), c.band);
+        clear_band(renderer.bands());
+        paint_band(renderer);
+        std::vector<uint8_t> out{1, 2, 3};
+        write_band_pixels(renderer.bands(), out);
+        ASSERT_EQ(out.size(), static_cast<size_t>(c.rows) * 640 * 3);
+        for (int r = 0; r < c.rows; ++r) {
+            const int row = c.first_row + r;
+            for (int column = 0; column < 640; ++column) {
+                const size_t at = (static_cast<size_t>(r) * 640 + column) * 3;
+                ASSERT_EQ(out[at + 0], 7) << row << "," << column;
+                ASSERT_EQ(out[at + 1], column % 256) << row << "," << column;
+                ASSERT_EQ(out[at + 2], row % 256) << row << "," << column;
+            }
+        }
+    }
+}
+
+TEST(BandBuffers, UncoveredPixelsAreWrittenBlack)
+{
+    platform::Screen screen(4, 3);
+    view::ViewState view;
+    view.view_width = 4;
+    view.view_height = 3;
+    Renderer renderer(screen, view);
+    ASSERT_TRUE(allocate_band_buffers(renderer.bands(), 4, 3));
+    select_band(renderer.bands(), 0);
+    clear_band(renderer.bands());
+    renderer.color_write(1, 2, 1.0f, 0.5f, 0.0f);
+    std::vector<uint8_t> out;
+    write_band_pixels(renderer.bands(), out);
+    std::vector<uint8_t> expected(4 * 3 * 3, 0);
+    expected[(2 * 4 + 1) * 3 + 0] = 0;
+    expected[(2 * 4 + 1) * 3 + 1] = 127;
+    expected[(2 * 4 + 1) * 3 + 2] = 255;
+    EXPECT_EQ(out, expected);
+}
+
+} // namespace
+} // namespace sw::render
