@@ -1,8 +1,9 @@
-// The shaded render of the every-kind scene at 1024x768, every object, to the screen and into
+// The shaded render of the examples' every-kind scene at 1024x768, every object, to the screen and into
 // the Targa file.
-#include "every_kind_scene.h"
+#include "objects/transforms.h"
 #include "platform/headless_console.h"
 #include "render/targa.h"
+#include "scenefile/scene_file.h"
 #include "shell/main_loop.h"
 #include "shell/render_commands.h"
 
@@ -25,14 +26,14 @@ void shaded_render(benchmark::State& state)
     shell::StartOptions options;
     options.mode = 4;
     shell::start_up(app, options);
-    objects::SceneList scene = bench::every_kind_scene();
-    app.state.current_object = scene.head();
-    app.state.object_list = std::move(scene);
-    for (view::Vector at : {view::Vector{-20, 20, -30}, view::Vector{10, 5, -20}}) {
-        auto light = objects::new_scene_object(objects::OBJ_LIGHT);
-        light->location = at;
-        app.state.light_list.push_front(std::move(light));
+    std::FILE* scene = std::fopen(EXAMPLES_DIR "/every_kind.val", "r");
+    if (!scene || !scenefile::load_scene(scene, *app.state.viewpoint, app.state.object_list,
+                                         app.state.light_list, app.state.current_object)) {
+        state.SkipWithError("cannot load examples/every_kind.val");
+        return;
     }
+    std::fclose(scene);
+    objects::setup_view(app.view, *app.state.viewpoint);
     const std::string name = (std::filesystem::temp_directory_path() / "scenewright-bench-data.tga").string();
     for (auto _ : state)
         shell::render_to_file(app, name);
