@@ -91,14 +91,6 @@ void Screen::set_fill_style(FillStyle style, int color)
     fill_color_ = clamp_color(color);
 }
 
-void Screen::put_pixel(int x, int y, int color)
-{
-    if (!inside_viewport(x, y))
-        return;
-    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
-        static_cast<uint8_t>(clamp_color(color));
-    ++version_;
-}
 
 int Screen::get_pixel(int x, int y) const
 {

@@ -8,6 +8,7 @@
 
 #include "platform/palette.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -83,7 +84,14 @@ public:
     // line across the viewport.
     void line(int x0, int y0, int x1, int y1);
     // Sets one pixel (colour clamped to 0..255); outside the viewport nothing happens.
-    void put_pixel(int x, int y, int color);
+    void put_pixel(int x, int y, int color)
+    {
+        if (!inside_viewport(x, y))
+            return;
+        pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+            static_cast<uint8_t>(std::clamp(color, 0, 255));
+        ++version_;
+    }
     // The pixel's colour index; 0 outside the screen.
     int get_pixel(int x, int y) const;
     // Fills the polygon's interior with the fill pattern (pattern bits in the fill colour, the

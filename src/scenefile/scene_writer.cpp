@@ -86,13 +86,16 @@ void write_kind_lines(RecordOut& out, const SceneObject& obj)
         const objects::SectorGrid& grid = obj.sectors();
         out.print("%d\n", static_cast<int>(grid.display_type));
         out.print("%g\n", d(grid.sector_length));
-        char row[objects::SECTOR_COUNT + 1];
+        // The 180 rows go out as one block.
+        constexpr size_t row_bytes = objects::SECTOR_COUNT + 1;
+        char rows[objects::SECTOR_RADIALS * row_bytes];
+        char* p = rows;
         for (const auto& cells : grid.cells) {
             for (int s = 0; s < objects::SECTOR_COUNT; ++s)
-                row[s] = static_cast<char>(cells[s] + '0');
-            row[objects::SECTOR_COUNT] = '\n';
-            out.put(row, sizeof row);
+                *p++ = static_cast<char>(cells[s] + '0');
+            *p++ = '\n';
         }
+        out.put(rows, sizeof rows);
         break;
     }
     default: break; // the light and the quadric-like kinds have no lines of their own

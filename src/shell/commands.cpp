@@ -3,6 +3,7 @@
 #include "objects/transforms.h"
 #include "render/targa.h"
 #include "shell/main_loop.h"
+#include "shell/render_commands.h"
 #include "shell/menus.h"
 #include "view/projection.h"
 
@@ -153,6 +154,7 @@ int16_t dispatch_key(App& app, int8_t key)
     case 'n': next_object(state); return 1;
     case 27: reset_view(app); return 0;
     case 'x': delete_object(state, state.current_object); return 1;
+    case 's': render_key(app); return 0;
     case 'c': create_from_menu(app); return 1;
     case 'M': modify_from_menu(app); return 1;
     case 'm': edit_lights_from_menu(app); return 1;

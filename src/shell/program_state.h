@@ -7,6 +7,7 @@
 #include "objects/scene_object.h"
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "render/renderer.h"
 #include "render/video.h"
 #include "view/view_setup.h"
 
@@ -47,8 +48,11 @@ struct App {
     platform::Screen screen;
     render::Video video;
     view::ViewState view;
+    render::Renderer renderer{screen, view};
     ProgramState state;
     bool quit = false; // set by the quit keys and at the end of input
+    // At most this many depth and colour block pairs per render; fewer make more bands.
+    int band_block_limit = render::MAX_BLOCK_PAIRS;
 
     // The context an object's draw operation needs, for the wireframe.
     objects::DrawContext draw_context()

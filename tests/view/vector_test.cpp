@@ -13,26 +13,9 @@
 namespace sw::view {
 namespace {
 
-// Sends platform::message to standard error, where a death test can see it.
-class StderrConsole : public platform::Console {
-public:
-    void write(std::string_view text) override
-    {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-    }
-    std::optional<std::string> read_line() override { return std::nullopt; }
-    std::optional<int> read_key() override { return std::nullopt; }
-    void leave_graphics() override {}
-    void return_to_graphics() override {}
-    bool in_graphics() const override { return false; }
-    void present(const platform::Screen&) override {}
-    void show_progress(const platform::Screen&) override {}
-};
-
 void normalize_through_stderr(Vector v)
 {
-    StderrConsole console;
-    platform::set_message_console(&console);
+    test::MessagesToStderr to_stderr;
     VecNormalize(v);
 }
 

@@ -1,0 +1,57 @@
+// The shaded render of the examples' every-kind scene at 1024x768, every object, to the screen and into
+// the Targa file.
+#include "objects/transforms.h"
+#include "platform/headless_console.h"
+#include "render/targa.h"
+#include "scenefile/scene_file.h"
+#include "shell/main_loop.h"
+#include "shell/render_commands.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+void shaded_render(benchmark::State& state)
+{
+    using namespace sw;
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    platform::HeadlessConsole console(stdin, sink);
+    shell::App app(console);
+    shell::StartOptions options;
+    options.mode = 4;
+    shell::start_up(app, options);
+    std::FILE* scene = std::fopen(EXAMPLES_DIR "/every_kind.val", "r");
+    if (!scene || !scenefile::load_scene(scene, *app.state.viewpoint, app.state.object_list,
+                                         app.state.light_list, app.state.current_object)) {
+        state.SkipWithError("cannot load examples/every_kind.val");
+        return;
+    }
+    std::fclose(scene);
+    objects::setup_view(app.view, *app.state.viewpoint);
+    const std::string name = (std::filesystem::temp_directory_path() / "scenewright-bench-data.tga").string();
+    for (auto _ : state)
+        shell::render_to_file(app, name);
+
+    // Covered pixels: those the render gave a colour.
+    std::ifstream in(name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int64_t covered = 0;
+    for (size_t i = render::TARGA_HEADER_BYTES; i + 2 < bytes.size(); i += 3)
+        covered += (bytes[i] | bytes[i + 1] | bytes[i + 2]) != 0;
+    state.counters["covered_pixels"] = static_cast<double>(covered);
+    state.counters["ns_per_covered_pixel"] = benchmark::Counter(
+        static_cast<double>(covered) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::filesystem::remove(name);
+    std::fclose(sink);
+}
+
+} // namespace
+
+BENCHMARK(shaded_render)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,340 @@
+// The window back end on a virtual X display: keys typed into the real window, the picture and
+// the text screen as they appear in it, and the dump they lead to, which must be the headless
+// run's byte for byte.
+#include "e2e/x_session.h"
+#include "platform/font8x8.h"
+#include "support/session.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace sw::test {
+namespace {
+
+constexpr unsigned BLACK = 0x000000;
+constexpr unsigned TEXT_GREY = 0xaaaaaa;
+constexpr unsigned BORDER_BLUE = 0x000055;  // palette colour 1, (0, 0, 21) widened
+constexpr unsigned STATUS_GREEN = 0x009200; // palette colour 16, (0, 36, 0) widened
+constexpr size_t MODE_2_DUMP_BYTES = 18 + 640 * 480 * 3;
+
+// Where a frame of frame_w x frame_h pixels lands in the window: the largest whole scale
+// that fits, centred.
+struct Placement {
+    int scale = 0;
+    int x = 0;
+    int y = 0;
+    // The window pixel at the centre of frame pixel (fx, fy).
+    std::pair<int, int> of(int fx, int fy) const
+    {
+        return {x + fx * scale + scale / 2, y + fy * scale + scale / 2};
+    }
+};
+
+Placement place(int window_w, int window_h, int frame_w, int frame_h)
+{
+    Placement p;
+    p.scale = std::min(window_w / frame_w, window_h / frame_h);
+    p.x = (window_w - frame_w * p.scale) / 2;
+    p.y = (window_h - frame_h * p.scale) / 2;
+    return p;
+}
+
+bool eventually(const std::function<bool()>& condition, double seconds = 15)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// One window session on its own display.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+            if (!on_path(tool))
+                GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps; "
+                             << "scripts/setup installs them): the window is not tested";
+        display_ = std::make_unique<VirtualDisplay>();
+        ASSERT_TRUE(display_->ok()) << display_->error();
+    }
+
+    // Starts the program in the window and finds the window; skips when this build has no
+    // window back end.
+    void start(const std::vector<std::string>& args = {})
+    {
+        program_ = std::make_unique<WindowProgram>(args, dir_.path(), display_->name());
+        const bool found = eventually(
+            [&] {
+                const CommandResult r =
+                    display_->run("xdotool search --onlyvisible --name '^scenewright'", 5);
+                if (r.status == 0 && std::sscanf(r.out.c_str(), "%lu", &window_) == 1)
+                    return true;
+                return !program_->running();
+            },
+            20);
+        ASSERT_TRUE(found) << "no window appeared";
+        if (program_->running())
+            return;
+        if (program_->err().find("no window support") != std::string::npos)
+            GTEST_SKIP() << "this build has no window back end (SDL2 was not found or "
+                            "SCENEWRIGHT_WINDOW=OFF): the window is not tested";
+        FAIL() << "the program ended before its window appeared: " << program_->err();
+    }
+
+    void xdotool(const std::string& arguments)
+    {
+        const CommandResult r = display_->run("xdotool " + arguments);
+        ASSERT_EQ(r.status, 0) << "xdotool " << arguments << ": " << r.out;
+    }
+    void type(const std::string& text)
+    {
+        xdotool("type --window " + std::to_string(window_) + " '" + text + "'");
+    }
+    // Types keys of which the last ends the program: its window may be gone before xdotool
+    // has sent the last key's release, which xdotool reports as an error.
+    void type_last(const std::string& text)
+    {
+        display_->run("xdotool type --window " + std::to_string(window_) + " '" + text + "'");
+    }
+    void key(const std::string& name) { xdotool("key --window " + std::to_string(window_) + " " + name); }
+
+    std::pair<int, int> window_size()
+    {
+        const CommandResult r = display_->run("xdotool getwindowgeometry " + std::to_string(window_));
+        int w = 0, h = 0;
+        const size_t at = r.out.find("Geometry:");
+        if (at != std::string::npos)
+            std::sscanf(r.out.c_str() + at, "Geometry: %dx%d", &w, &h);
+        return {w, h};
+    }
+
+    Screenshot screenshot()
+    {
+        const std::filesystem::path file = shots_.path() / "window.xwd";
+        display_->run("xwd -silent -id " + std::to_string(window_) + " -out " + file.string());
+        return parse_xwd(read_file(file));
+    }
+
+    // Takes screenshots until one passes the check; the last one comes back either way.
+    Screenshot screenshot_until(const std::function<bool(const Screenshot&)>& check)
+    {
+        Screenshot shot;
+        eventually([&] {
+            shot = screenshot();
+            return shot.ok && check(shot);
+        });
+        return shot;
+    }
+
+    bool dump_written()
+    {
+        std::error_code ec;
+        return std::filesystem::file_size(dir_ / "dump.tga", ec) == MODE_2_DUMP_BYTES;
+    }
+
+    std::string headless_dump(const std::string& input)
+    {
+        TempDir headless;
+        const SessionResult r = run_headless({}, input, headless.path());
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        return read_file(headless / "dump.tga");
+    }
+
+    TempDir dir_;
+    TempDir shots_;
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<WindowProgram> program_;
+    unsigned long window_ = 0;
+};
+
+TEST_F(WindowTest, TheModeMenuThePictureAndTheDumpInTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped())
+        return;
+    EXPECT_NE(display_->run("xdotool getwindowname " + std::to_string(window_)).out.find("scenewright"),
+              std::string::npos);
+    const auto [width, height] = window_size();
+    ASSERT_GE(width, 640);
+    ASSERT_GE(height, 480);
+
+    // The text screen first, 640x200 scaled into the window: "Video modes:" on its top row
+    // in the built-in font, light grey on black, and the cursor on the row after the menu.
+    const Placement text = place(width, height, 640, 200);
+    const std::string title = "Video modes:";
+    const auto shows_title = [&](const Screenshot& shot) {
+        for (size_t i = 0; i < title.size(); ++i) {
+            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(title[i]));
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col) {
+                    const auto [x, y] = text.of(static_cast<int>(i) * 8 + col, row);
+                    if (shot.at(x, y) != (platform::bitmap_bit(glyph, col, row) ? TEXT_GREY : BLACK))
+                        return false;
+                }
+        }
+        return true;
+    };
+    Screenshot shot = screenshot_until(shows_title);
+    ASSERT_TRUE(shot.ok);
+    ASSERT_EQ(shot.width, width);
+    EXPECT_TRUE(shows_title(shot)) << "the mode menu is not on the text screen";
+    EXPECT_EQ(shot.at(text.of(3, 6 * 8 + 7).first, text.of(3, 6 * 8 + 7).second), TEXT_GREY) << "no cursor";
+
+    type("2");
+    key("Return");
+    type("G");
+    ASSERT_TRUE(eventually([&] { return dump_written(); })) << program_->err();
+
+    // The picture at the largest whole scale: border, status bar, black inside.
+    const Placement picture = place(width, height, 640, 480);
+    const auto pixel = [](const Screenshot& s, const Placement& p, int fx, int fy) {
+        const auto [x, y] = p.of(fx, fy);
+        return s.at(x, y);
+    };
+    shot = screenshot_until([&](const Screenshot& s) { return pixel(s, picture, 0, 479) == BORDER_BLUE; });
+    ASSERT_TRUE(shot.ok);
+    for (auto [fx, fy] : {std::pair{0, 479}, {639, 479}, {0, 300}, {639, 100}, {320, 479}})
+        EXPECT_EQ(pixel(shot, picture, fx, fy), BORDER_BLUE) << fx << "," << fy;
+    for (auto [fx, fy] : {std::pair{600, 10}, {639 - 8, 18}, {400, 15}})
+        EXPECT_EQ(pixel(shot, picture, fx, fy), STATUS_GREEN) << fx << "," << fy;
+    for (auto [fx, fy] : {std::pair{320, 240}, {10, 470}, {630, 30}})
+        EXPECT_EQ(pixel(shot, picture, fx, fy), BLACK) << fx << "," << fy;
+
+    // Made smaller, the window shows the picture at the next smaller scale, centred on black.
+    xdotool("windowsize " + std::to_string(window_) + " 1200 900");
+    const Placement small = place(1200, 900, 640, 480);
+    ASSERT_EQ(small.scale, 1);
+    shot = screenshot_until(
+        [&](const Screenshot& s) { return s.width == 1200 && pixel(s, small, 0, 479) == BORDER_BLUE; });
+    ASSERT_EQ(shot.width, 1200);
+    EXPECT_EQ(pixel(shot, small, 0, 479), BORDER_BLUE);
+    EXPECT_EQ(pixel(shot, small, 600, 10), STATUS_GREEN);
+    EXPECT_EQ(shot.at(small.x - 1, small.y + 479), BLACK);
+    EXPECT_EQ(shot.at(small.x + 320, small.y + 480), BLACK);
+
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+    EXPECT_EQ(read_file(dir_ / "dump.tga"), headless_dump("2\nGq"));
+}
+
+TEST_F(WindowTest, BackspaceCorrectsTheReplyAtTheModeMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped())
+        return;
+    type("3");
+    key("BackSpace");
+    type("2");
+    key("Return");
+    type_last("Gq");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+    const Targa dump = read_targa(dir_ / "dump.tga");
+    ASSERT_TRUE(dump.ok);
+    EXPECT_EQ(dump.width, 640);
+    EXPECT_EQ(dump.height, 480);
+    EXPECT_EQ(read_file(dir_ / "dump.tga"), headless_dump("2\nGq"));
+}
+
+TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2"}));
+    if (IsSkipped())
+        return;
+    const auto [width, height] = window_size();
+    const Placement picture = place(width, height, 640, 480);
+    ASSERT_GE(picture.scale, 1);
+    const auto at = [&](const Screenshot& s, int fx, int fy) {
+        const auto [x, y] = picture.of(fx, fy);
+        return s.at(x, y);
+    };
+    // The prompt's line on a black band over the bottom of the picture, in the font.
+    const std::string prompt = "Triangle output file (cr to abort)? tri.txt";
+    const auto shows_prompt = [&](const Screenshot& s) {
+        for (size_t i = 0; i < prompt.size(); ++i) {
+            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(prompt[i]));
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (at(s, static_cast<int>(i) * 8 + col, 472 + row) !=
+                        (platform::bitmap_bit(glyph, col, row) ? TEXT_GREY : BLACK))
+                        return false;
+        }
+        return true;
+    };
+
+    type("t");
+    type("tri.txt");
+    Screenshot shot = screenshot_until(shows_prompt);
+    EXPECT_TRUE(shows_prompt(shot)) << "the prompt and the reply typed so far are not over the picture";
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "tri.txt"); }));
+    // A key that draws nothing leaves the line where it is; one that redraws takes it away.
+    type("G");
+    ASSERT_TRUE(eventually([&] { return dump_written(); }));
+    shot = screenshot();
+    EXPECT_TRUE(shows_prompt(shot)) << "the line went before the picture was drawn again";
+    EXPECT_EQ(at(shot, 320, 471), BLACK);
+    type("C");
+    shot = screenshot_until([&](const Screenshot& s) { return at(s, 0, 479) == BORDER_BLUE; });
+    EXPECT_EQ(at(shot, 0, 479), BORDER_BLUE);
+    EXPECT_EQ(at(shot, 320, 479), BORDER_BLUE);
+    EXPECT_EQ(at(shot, 0, 472), BORDER_BLUE);
+    EXPECT_FALSE(shows_prompt(shot));
+
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+}
+
+TEST_F(WindowTest, ClosingTheWindowIsTheEndOfInput)
+{
+    // In the key loop it quits as 'q' does.
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2"}));
+    if (IsSkipped())
+        return;
+    type("G");
+    ASSERT_TRUE(eventually([&] { return dump_written(); }));
+    ASSERT_TRUE(send_close_request(display_->name(), window_));
+    std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after the window was closed";
+    EXPECT_EQ(*status, 0) << program_->err();
+
+    // At the mode menu it is the end of input there: no mode, status 1.
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(send_close_request(display_->name(), window_));
+    status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after the window was closed";
+    EXPECT_EQ(*status, 1) << program_->err();
+}
+
+TEST(WindowStart, WithoutADisplayItSaysSoAndPointsToHeadless)
+{
+    TempDir dir;
+    WindowProgram program({}, dir.path(), "");
+    const std::optional<int> status = program.wait_exit(20);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 2);
+    const std::string err = program.err();
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(program.out(), "");
+}
+
+} // namespace
+} // namespace sw::test
