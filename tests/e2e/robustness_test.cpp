@@ -99,6 +99,7 @@ TEST(WriteFailure, EveryOutputFileOnAFullDeviceIsReported)
         {"T/dev/full\n", nullptr, "Failed to write triangle file: /dev/full (No space left on device)\n"},
         {"O/dev/full\n", nullptr, "Failed to write scene file: /dev/full (No space left on device)\n"},
         {"G", "dump.tga", "Failed to write Targa file: dump.tga\n"},
+        {"As", "data.tga", "Failed to write Targa file: data.tga\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -131,11 +132,14 @@ TEST(WriteFailure, APathUnderARegularFileIsRefusedAndTheSessionGoesOn)
         {"Tafile/x.tri\nok.tri\n", "Bad file name: 'afile/x.tri'\n", "ok.tri"},
         {"Oafile/x.val\nok.val\n", "Bad file name: 'afile/x.val'\n", "ok.val"},
         {"G", "Failed to open Targa file: dump.tga\n", nullptr},
+        {"As", "Failed to open Targa file: data.tga\n", nullptr},
     };
     for (const Case& c : cases) {
         TempDir dir;
         write_file(dir / "afile", "a regular file\n");
-        fs::create_symlink("afile/dump.tga", dir / "dump.tga"); // the dump's name leads under it
+        // The pictures' names lead under it.
+        fs::create_symlink("afile/dump.tga", dir / "dump.tga");
+        fs::create_symlink("afile/data.tga", dir / "data.tga");
         const SessionResult r = run_headless({"--mode", "0"}, make_ellipsoid + c.keys + "q", dir.path());
         EXPECT_EQ(r.exit_status, 0) << c.keys << r.err;
         EXPECT_EQ(count_of(r.out, c.message), 1) << c.keys << r.out;
@@ -162,11 +166,12 @@ TEST(WriteFailure, AReadOnlyDirectoryIsRefusedAndTheSessionGoesOn)
                         "test covers the refusals here";
     }
     const SessionResult r =
-        run_headless({"--mode", "0"}, make_ellipsoid + "ox.dkb\n\ntx.tri\n\nOx.val\n\nGq", locked);
+        run_headless({"--mode", "0"}, make_ellipsoid + "ox.dkb\n\ntx.tri\n\nOx.val\n\nGAsq", locked);
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    for (const char* message : {"Bad file name: 'x.dkb'\n", "Bad file name: 'x.tri'\n",
-                                "Bad file name: 'x.val'\n", "Failed to open Targa file: dump.tga\n"})
+    for (const char* message :
+         {"Bad file name: 'x.dkb'\n", "Bad file name: 'x.tri'\n", "Bad file name: 'x.val'\n",
+          "Failed to open Targa file: dump.tga\n", "Failed to open Targa file: data.tga\n"})
         EXPECT_EQ(count_of(r.out, message), 1) << message << r.out;
     EXPECT_TRUE(fs::is_empty(locked));
 }
@@ -291,12 +296,14 @@ TEST(LargeScene, StepsOf255OnEveryKindAtOnce)
 {
     TempDir dir;
     write_file(dir / "steps.val", every_kind_scene(255));
-    const std::string input = "AGo/dev/null\nt/dev/null\nT/dev/null\nOsaved.val\nq";
+    // Every object drawn and rendered, the screen dumped, every file written.
+    const std::string input = "AsGo/dev/null\nt/dev/null\nT/dev/null\nOsaved.val\nq";
     const SessionResult r = run_headless({"--mode", "0", "steps.val"}, input, dir.path(), 120);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.out.find("Failed"), std::string::npos) << r.out.substr(0, 2000);
     EXPECT_TRUE(read_targa(dir / "dump.tga").ok);
+    EXPECT_TRUE(read_targa(dir / "data.tga").ok);
     EXPECT_EQ(count_of(read_file(dir / "saved.val"), " 255 255\n"), 11);
 }
 

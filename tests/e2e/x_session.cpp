@@ -136,6 +136,13 @@ WindowProgram::WindowProgram(const std::vector<std::string>& args, const std::fi
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
+    // In the sanitizer build: no leak check for the window program. SDL leaves D-Bus set up at
+    // exit (it shuts D-Bus down only when asked, since other libraries may share it), and that
+    // memory hangs off blocks of X11 libraries SDL has already unloaded, which no suppression
+    // can name. The headless sessions check the rest of the program for leaks.
+    const char* asan_options = getenv("ASAN_OPTIONS");
+    const std::string without_leaks = std::string(asan_options ? asan_options : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", without_leaks.c_str(), 1);
     std::vector<std::string> copy = args;
     std::string binary = SCENEWRIGHT_BINARY;
     std::vector<char*> argv{binary.data()};
