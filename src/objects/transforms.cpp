@@ -1,18 +1,50 @@
 #include "objects/transforms.h"
 
+#include "platform/console.h"
+
+#include <cmath>
+
 namespace sw::objects {
+
+namespace {
+
+bool is_finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Turns the first count of direction, up, right and location together. A vector longer than the
+// largest float (possible with components near it) has no turned form in floats: then nothing
+// changes and the turn is refused with a message, since a saved scene cannot hold what would
+// come out of it.
+void turn_vectors(SceneObject& obj, const Vector& angles, int16_t count)
+{
+    Vector* const targets[4] = {&obj.direction, &obj.up, &obj.right, &obj.location};
+    Vector before[4];
+    Vector after[4];
+    for (int16_t i = 0; i < count; ++i)
+        before[i] = *targets[i];
+    view::rotate_vectors(angles, count, after, before);
+    for (int16_t i = 0; i < count; ++i) {
+        if (!is_finite(after[i])) {
+            platform::message("Turn refused: the object would leave the range of numbers\n");
+            return;
+        }
+    }
+    for (int16_t i = 0; i < count; ++i)
+        *targets[i] = after[i];
+}
+
+} // namespace
 
 void rotate_about_center(SceneObject& obj, const Vector& angles, view::ViewState&)
 {
-    view::rotate_vectors(angles, 1, &obj.direction, &obj.direction);
-    view::rotate_vectors(angles, 1, &obj.up, &obj.up);
-    view::rotate_vectors(angles, 1, &obj.right, &obj.right);
+    turn_vectors(obj, angles, 3);
 }
 
-void rotate_about_origin(SceneObject& obj, const Vector& angles, view::ViewState& view)
+void rotate_about_origin(SceneObject& obj, const Vector& angles, view::ViewState&)
 {
-    rotate_about_center(obj, angles, view);
-    view::rotate_vectors(angles, 1, &obj.location, &obj.location);
+    turn_vectors(obj, angles, 4);
 }
 
 void rotate_viewpoint(SceneObject& viewpoint, const Vector& angles, view::ViewState& view)

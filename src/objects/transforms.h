@@ -8,10 +8,12 @@
 
 namespace sw::objects {
 
-// Turns direction, up and right in place by the angles (radians, about x, then y, then z).
+// Turns direction, up and right in place by the angles (radians, about x, then y, then z). A turn
+// whose result would not be finite (a vector with components near the float limit) changes
+// nothing and prints "Turn refused: the object would leave the range of numbers\n".
 void rotate_about_center(SceneObject& obj, const Vector& angles, view::ViewState& view);
-// rotate_about_center, then the location is turned the same way: the object turns about the
-// world origin.
+// rotate_about_center, and the location is turned the same way: the object turns about the
+// world origin. Refused as a whole, as above.
 void rotate_about_origin(SceneObject& obj, const Vector& angles, view::ViewState& view);
 // The viewpoint's rotation (both of its rotate slots): about the origin, then the view is rebuilt.
 void rotate_viewpoint(SceneObject& viewpoint, const Vector& angles, view::ViewState& view);

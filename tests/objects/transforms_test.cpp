@@ -1,5 +1,7 @@
 #include "objects/transforms.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +37,42 @@ TEST(Transforms, RotationsTurnTheFrameRightHanded)
     expect_near(moved->right, {0, 1, 0});
     // The shape data is never touched.
     EXPECT_EQ(moved->params->u_min, -1.0f);
+}
+
+// A vector as long as (3e38, 3e38, 3e38) has no turned form in floats: the whole turn is refused.
+TEST(Transforms, ATurnThatWouldLeaveTheFloatRangeChangesNothing)
+{
+    constexpr float far = 3e38f;
+    struct Case {
+        const char* name;
+        Vector location;
+        Vector direction;
+        bool about_origin;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"far location about the origin", {far, far, far}, {0, 1, 0}, true, true},
+        {"far location about the centre", {far, far, far}, {0, 1, 0}, false, false},
+        {"long direction about the centre", {0, 0, 0}, {far, far, far}, false, true},
+    };
+    for (const Case& c : cases) {
+        test::MessageCapture capture;
+        view::ViewState view;
+        auto obj = new_scene_object(OBJ_ELLIPSOID);
+        obj->location = c.location;
+        obj->direction = c.direction;
+        const Vector before[4] = {obj->direction, obj->up, obj->right, obj->location};
+        const Vector angles{0.5f, 0, 0};
+        if (c.about_origin)
+            obj->ops->rotate_about_origin(*obj, angles, view);
+        else
+            obj->ops->rotate_about_center(*obj, angles, view);
+        const Vector after[4] = {obj->direction, obj->up, obj->right, obj->location};
+        EXPECT_EQ(std::memcmp(before, after, sizeof before) == 0, c.refused) << c.name;
+        EXPECT_EQ(capture.text(),
+                  c.refused ? "Turn refused: the object would leave the range of numbers\n" : "")
+            << c.name;
+    }
 }
 
 TEST(Transforms, TranslateAndScale)
