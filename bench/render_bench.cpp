@@ -35,8 +35,14 @@ void shaded_render(benchmark::State& state)
     std::fclose(scene);
     objects::setup_view(app.view, *app.state.viewpoint);
     const std::string name = (std::filesystem::temp_directory_path() / "scenewright-bench-data.tga").string();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // A new file each time: replacing a file by truncation makes ext4 flush it at close,
+        // which would time the disk instead of the render.
+        state.PauseTiming();
+        std::filesystem::remove(name);
+        state.ResumeTiming();
         shell::render_to_file(app, name);
+    }
 
     // Covered pixels: those the render gave a colour.
     std::ifstream in(name, std::ios::binary);
