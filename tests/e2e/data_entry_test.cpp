@@ -14,14 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int count_of(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++n;
-    return n;
-}
-
 std::string joined(const std::vector<std::string>& parts)
 {
     std::string all;

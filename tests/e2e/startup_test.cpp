@@ -10,14 +10,6 @@ namespace {
 const char* const mode_menu = "Video modes:\n  0) 320x200x256\n  1) 640x400x256\n"
                               "  2) 640x480x256\n  3) 800x600x256\n  4) 1024x768x256\n";
 
-int count_of(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++n;
-    return n;
-}
-
 bool is_black(const Targa& t, int x, int y)
 {
     const unsigned char* p = t.at(x, y);

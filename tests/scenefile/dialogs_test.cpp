@@ -14,6 +14,7 @@ namespace sw::scenefile {
 namespace {
 
 using objects::SceneObject;
+using test::count_of;
 using test::ScriptConsole;
 using view::Vector;
 
@@ -25,14 +26,6 @@ std::string run(const Dialog& dialog, SceneObject& obj, const std::string& input
     ScriptConsole console(input);
     dialog(console, obj);
     return console.output;
-}
-
-int count_of(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++n;
-    return n;
 }
 
 void expect_vector(const Vector& v, float x, float y, float z, const std::string& what)

@@ -70,6 +70,14 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
+int count_of(const std::string& text, const std::string& piece)
+{
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
 std::string read_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

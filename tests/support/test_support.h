@@ -79,6 +79,8 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+// How many times piece occurs in text (overlapping occurrences count).
+int count_of(const std::string& text, const std::string& piece);
 void write_file(const std::filesystem::path& path, const std::string& contents);
 
 } // namespace sw::test
