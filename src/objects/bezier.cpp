@@ -210,15 +210,8 @@ void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color&
         return;
     render::ScanPolygon polygon;
     polygon.count = 4;
-    for (int k = 0; k < 4; ++k) {
-        render::ScanVertex& v = polygon.vertices[k];
-        v.x = corners[k].x;
-        v.y = corners[k].y;
-        v.z = corners[k].z;
-        v.nx = normal.x;
-        v.ny = normal.y;
-        v.nz = normal.z;
-    }
+    for (int k = 0; k < 4; ++k)
+        polygon.vertices[k].set_surface(corners[k].x, corners[k].y, corners[k].z, normal.x, normal.y, normal.z);
     ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
 }
 

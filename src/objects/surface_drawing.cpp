@@ -103,13 +103,7 @@ void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const SurfacePar
                 const float len = view::length(normal);
                 if (len > 0.0f)
                     normal = {normal.x / len, normal.y / len, normal.z / len};
-                render::ScanVertex& vertex = polygon.vertices[k];
-                vertex.x = point.x;
-                vertex.y = point.y;
-                vertex.z = point.z;
-                vertex.nx = normal.x;
-                vertex.ny = normal.y;
-                vertex.nz = normal.z;
+                polygon.vertices[k].set_surface(point.x, point.y, point.z, normal.x, normal.y, normal.z);
             }
             polygon.count = 4;
             ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);

@@ -21,6 +21,14 @@ struct ScanVertex {
     float ny = 0.0f;
     float nz = 0.0f;
 
+    // The surface fields: world position and world normal; the screen fields are the
+    // renderer's to fill.
+    void set_surface(float px, float py, float pz, float normal_x, float normal_y, float normal_z)
+    {
+        x = px, y = py, z = pz;
+        nx = normal_x, ny = normal_y, nz = normal_z;
+    }
+
     float& field(int k) { return (&sx)[k]; }
     float field(int k) const { return (&sx)[k]; }
 };

@@ -54,10 +54,11 @@ struct App {
     // At most this many depth and colour block pairs per render; fewer make more bands.
     int band_block_limit = render::MAX_BLOCK_PAIRS;
 
-    // The context an object's draw operation needs, for the wireframe.
-    objects::DrawContext draw_context()
+    // The context an object's draw operation needs: the wireframe, or with a renderer the
+    // shaded polygons of a render.
+    objects::DrawContext draw_context(render::PolygonRenderer* shading = nullptr)
     {
-        return objects::DrawContext{screen, video.geometry, view, false, nullptr, nullptr};
+        return objects::DrawContext{screen, video.geometry, view, shading != nullptr, shading, nullptr};
     }
 };
 

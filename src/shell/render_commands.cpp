@@ -32,7 +32,7 @@ void draw_shaded(App& app, const objects::SceneObject& obj, const objects::Color
 {
     if (!obj.ops || !obj.ops->draw)
         return;
-    objects::DrawContext ctx{app.screen, app.video.geometry, app.view, true, &app.renderer, nullptr};
+    objects::DrawContext ctx = app.draw_context(&app.renderer);
     obj.ops->draw(obj, pen, ctx);
     app.console.show_progress(app.screen);
 }

@@ -43,11 +43,9 @@ struct Projected {
 
 inline Projected project_point(const Matrix& view, const Vector& p)
 {
-    const auto& m = view.m;
-    return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
-            p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
-            p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
-            p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
+    Projected h;
+    transform_homogeneous(p.x, p.y, p.z, 1.0f, view, h.x, h.y, h.z, h.w);
+    return h;
 }
 
 // One wireframe segment between projected points in the drawing colour, cut at the near

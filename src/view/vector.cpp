@@ -148,15 +148,6 @@ void transform_direction(Vector& out, const Vector& in, const Matrix& m)
     out.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2];
 }
 
-void transform_homogeneous(float x, float y, float z, float w, const Matrix& m, float& out_x,
-                           float& out_y, float& out_z, float& out_w)
-{
-    out_x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + w * m.m[3][0];
-    out_y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + w * m.m[3][1];
-    out_z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + w * m.m[3][2];
-    out_w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + w * m.m[3][3];
-}
-
 float length(const Vector& v)
 {
     return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));

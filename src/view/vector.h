@@ -63,9 +63,16 @@ void matrix_transpose(Matrix& result, const Matrix& a);
 void transform_point(Vector& out, const Vector& in, const Matrix& m);
 // out = (x, y, z) x the upper-left 3x3 of M. out may be in.
 void transform_direction(Vector& out, const Vector& in, const Matrix& m);
-// All four columns of (x, y, z, w) x M.
-void transform_homogeneous(float x, float y, float z, float w, const Matrix& m, float& out_x,
-                           float& out_y, float& out_z, float& out_w);
+// All four columns of (x, y, z, w) x M. Inline: the projection runs it for every grid point
+// and every polygon vertex.
+inline void transform_homogeneous(float x, float y, float z, float w, const Matrix& m, float& out_x,
+                                  float& out_y, float& out_z, float& out_w)
+{
+    out_x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + w * m.m[3][0];
+    out_y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + w * m.m[3][1];
+    out_z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + w * m.m[3][2];
+    out_w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + w * m.m[3][3];
+}
 
 // Small helpers used across the subsystems; each result is a float.
 inline Vector operator+(const Vector& a, const Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
