@@ -117,8 +117,8 @@ void dkb_export(benchmark::State& state)
 void triangle_export(benchmark::State& state)
 {
     objects::SceneList scene = bench::every_kind_scene(64);
-    const auto smooth = static_cast<int16_t>(state.range(0));
-    export_pass(state, [&](std::FILE* f) { return exporter::write_triangle_file(f, scene.head(), smooth); });
+    const auto form = static_cast<exporter::TriangleForm>(state.range(0));
+    export_pass(state, [&](std::FILE* f) { return exporter::write_triangle_file(f, scene.head(), form); });
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "export/text_sink.h"
-#include "objects/scene_object.h"
+#include "objects/kinds.h"
 
 namespace sw::exporter::dkb {
 
@@ -10,8 +10,9 @@ namespace sw::exporter::dkb {
 // when the object has no grid to walk (has_grid).
 void write_composite(const objects::SceneObject& obj, TextSink& out);
 
-// The block of a kind the ray tracer has a primitive for (ellipsoid, hyperboloid, paraboloid,
-// plane, torus, cone).
-void write_primitive(const objects::SceneObject& obj, TextSink& out);
+// The writer of the block of a shape the ray tracer has a primitive for (plane, ellipsoid,
+// hyperboloid, paraboloid, cone, torus); null for any other shape.
+using PrimitiveWriter = void (*)(TextSink& out, const objects::SceneObject& obj);
+PrimitiveWriter primitive_writer(objects::Shape shape);
 
 } // namespace sw::exporter::dkb

@@ -153,8 +153,12 @@ void torus(TextSink& out, const SceneObject& obj)
 }
 
 // The cut planes come from the parameter range: the hyperboloid's u range gives its heights.
+// The intersections take their cut planes from the parameter block: an object read without one
+// has no extent to write.
 void hyperboloid(TextSink& out, const SceneObject& obj)
 {
+    if (!obj.params)
+        return;
     constexpr double span = 1.76274717;
     const float top = static_cast<float>(std::fabs(std::sinh((0.5 - d(obj.params->u_max)) * span)));
     const float bottom = static_cast<float>(std::fabs(std::sinh((0.5 - d(obj.params->u_min)) * span)));
@@ -177,6 +181,8 @@ void hyperboloid(TextSink& out, const SceneObject& obj)
 
 void paraboloid(TextSink& out, const SceneObject& obj)
 {
+    if (!obj.params)
+        return;
     const float height = obj.params->v_max * obj.params->v_max;
     out.put("{ Define a paraboloid. }\n"
             "OBJECT\n"
@@ -196,6 +202,8 @@ void paraboloid(TextSink& out, const SceneObject& obj)
 
 void cone(TextSink& out, const SceneObject& obj)
 {
+    if (!obj.params)
+        return;
     const float height = obj.params->v_max * obj.params->v_max;
     out.put("{ Define a (half) cone. }\n"
             "OBJECT\n"
@@ -216,28 +224,15 @@ void cone(TextSink& out, const SceneObject& obj)
 
 } // namespace
 
-void write_primitive(const SceneObject& obj, TextSink& out)
+PrimitiveWriter primitive_writer(objects::Shape shape)
 {
-    switch (obj.kind) {
-    case objects::OBJ_PLANE: plane(out, obj); break;
-    case objects::OBJ_ELLIPSOID: ellipsoid(out, obj); break;
-    case objects::OBJ_TORUS: torus(out, obj); break;
-    // The intersections take their cut planes from the parameter block: an object read
-    // without one has no extent to write.
-    case objects::OBJ_HYPERBOLOID:
-        if (obj.params)
-            hyperboloid(out, obj);
-        break;
-    case objects::OBJ_PARABOLOID:
-        if (obj.params)
-            paraboloid(out, obj);
-        break;
-    case objects::OBJ_CONE:
-        if (obj.params)
-            cone(out, obj);
-        break;
-    default: break;
-    }
+    // Indexed by shape; null where the ray tracer has no primitive: the writer then walks the
+    // object's grid (Bezier patch, grid surfaces) or writes nothing (viewpoint, light, polygon).
+    static constexpr PrimitiveWriter writers[objects::SHAPE_COUNT] = {
+        nullptr, nullptr, plane, ellipsoid, hyperboloid, paraboloid, cone, torus, nullptr, nullptr,
+    };
+    static_assert(static_cast<int>(objects::Shape::GridSurface) == objects::SHAPE_COUNT - 1);
+    return writers[static_cast<int>(shape)];
 }
 
 } // namespace sw::exporter::dkb

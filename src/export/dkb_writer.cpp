@@ -59,23 +59,14 @@ void write_light(const SceneObject& light, TextSink& out)
             "END_OBJECT\n\n");
 }
 
+// A primitive where the ray tracer has one for the kind's shape, else composites over the grid.
 void write_object(const SceneObject& obj, TextSink& out)
 {
-    switch (obj.kind) {
-    case objects::OBJ_ELLIPSOID:
-    case objects::OBJ_HYPERBOLOID:
-    case objects::OBJ_PARABOLOID:
-    case objects::OBJ_PLANE:
-    case objects::OBJ_TORUS:
-    case objects::OBJ_CONE: dkb::write_primitive(obj, out); break;
-    // The ray tracer has no Bezier primitive: the patch is triangulated like the coil.
-    case objects::OBJ_BEZIER:
-    case objects::OBJ_COIL:
-    case objects::OBJ_HYPERBOLIC_PARABOLOID:
-    case objects::OBJ_SQUISHY:
-    case objects::OBJ_SECTORS: dkb::write_composite(obj, out); break;
-    default: break; // a polygon has no surface to write
-    }
+    const objects::KindDescriptor& row = objects::kind_descriptor(obj.kind);
+    if (const dkb::PrimitiveWriter write = dkb::primitive_writer(row.shape))
+        write(out, obj);
+    else if (row.has_grid)
+        dkb::write_composite(obj, out);
 }
 
 } // namespace
@@ -100,14 +91,6 @@ bool write_dkb_object(const SceneObject& obj, std::FILE* file)
     TextSink out(file);
     write_object(obj, out);
     return out.finish();
-}
-
-ExportStatus export_dkb_scene(const std::string& name, const SceneObject& viewpoint,
-                              const SceneObject* lights, const SceneObject* objects)
-{
-    return write_export_file(name, "DKB", [&](std::FILE* file) {
-        return write_dkb_scene(file, viewpoint, lights, objects);
-    });
 }
 
 } // namespace sw::exporter

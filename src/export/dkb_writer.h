@@ -4,11 +4,9 @@
 // source for every light. Keywords are written in upper case, as the ray tracer reads them.
 #pragma once
 
-#include "export/export_file.h"
 #include "objects/scene_object.h"
 
 #include <cstdio>
-#include <string>
 
 namespace sw::exporter {
 
@@ -19,11 +17,5 @@ bool write_dkb_scene(std::FILE* file, const objects::SceneObject& viewpoint,
 // The block of one object. A polygon, and a surface without a parameter block or with a step
 // count of 0 or below written as triangles, give nothing.
 bool write_dkb_object(const objects::SceneObject& obj, std::FILE* file);
-
-// Opens the file of that name for writing, writes the DKB scene and closes it. A failed write
-// or close prints "Failed to write DKB file: %s (%s)\n" with the name and the reason.
-ExportStatus export_dkb_scene(const std::string& name, const objects::SceneObject& viewpoint,
-                              const objects::SceneObject* lights,
-                              const objects::SceneObject* objects);
 
 } // namespace sw::exporter

@@ -1,5 +1,7 @@
 #include "export/surface_grid.h"
 
+#include "objects/kinds.h"
+
 #include <cmath>
 
 namespace sw::exporter {
@@ -21,9 +23,8 @@ float edge_length(const Vector& a, const Vector& b)
 
 bool has_grid(const SceneObject& obj)
 {
-    return obj.kind != objects::OBJ_POLYGON && obj.kind != objects::OBJ_VIEWPOINT &&
-           obj.kind != objects::OBJ_LIGHT && obj.params && obj.params->u_steps > 0 &&
-           obj.params->v_steps > 0 && obj.ops && obj.ops->surface_point && obj.ops->surface_normal;
+    return objects::kind_descriptor(obj.kind).has_grid && obj.params && obj.params->u_steps > 0 &&
+           obj.params->v_steps > 0;
 }
 
 Vector world_unit_normal(const SceneObject& obj, const Vector& n)

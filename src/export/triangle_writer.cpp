@@ -44,19 +44,12 @@ void write_object_triangles(const SceneObject& obj, TextSink& out, bool smooth)
 
 } // namespace
 
-bool write_triangle_file(std::FILE* file, const SceneObject* objects, int16_t smooth)
+bool write_triangle_file(std::FILE* file, const SceneObject* objects, TriangleForm form)
 {
     TextSink out(file);
     for (const SceneObject* obj = objects; obj; obj = obj->next)
-        write_object_triangles(*obj, out, smooth != 0);
+        write_object_triangles(*obj, out, form == TriangleForm::Smooth);
     return out.finish();
-}
-
-ExportStatus export_triangle_file(const std::string& name, const SceneObject* objects, int16_t smooth)
-{
-    return write_export_file(name, "triangle", [&](std::FILE* file) {
-        return write_triangle_file(file, objects, smooth);
-    });
 }
 
 } // namespace sw::exporter

@@ -1,35 +1,8 @@
 #include "objects/scene_object.h"
 
-#include "objects/object_ops.h"
-#include "platform/console.h"
-
 #include <cmath>
-#include <cstdlib>
 
 namespace sw::objects {
-
-namespace {
-
-// Default parameter blocks by kind; kinds without a block have no entry.
-std::optional<SurfaceParams> default_params(int kind)
-{
-    switch (kind) {
-    case OBJ_BEZIER: return SurfaceParams{0, 1, 0, 1, 3, 3};
-    case OBJ_ELLIPSOID:
-    case OBJ_HYPERBOLOID:
-    case OBJ_PARABOLOID:
-    case OBJ_CONE: return SurfaceParams{0, 1, 0, 1, 8, 8};
-    case OBJ_PLANE: return SurfaceParams{-1, 1, -1, 1, 4, 4};
-    case OBJ_TORUS: return SurfaceParams{0, 1, 0, 1, 8, 16};
-    case OBJ_COIL: return SurfaceParams{0, 1, 0, 1, 16, 8};
-    case OBJ_HYPERBOLIC_PARABOLOID: return SurfaceParams{0.3f, 0.7f, 0.3f, 0.7f, 8, 8};
-    case OBJ_SQUISHY: return SurfaceParams{0, 1, 0, 1, 16, 16};
-    case OBJ_SECTORS: return SurfaceParams{0, 1, 0, 1, 16, 36};
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
 
 const std::array<Vector, 16>& default_bezier_net()
 {
@@ -52,43 +25,6 @@ std::shared_ptr<BezierData> shared_bezier_data()
 {
     static const auto shared = std::make_shared<BezierData>(BezierData{default_bezier_net(), 0.1f});
     return shared;
-}
-
-bool is_valid_kind(int kind) { return kind >= 0 && kind < OBJ_KIND_COUNT; }
-
-std::unique_ptr<SceneObject> new_scene_object(int kind)
-{
-    if (!is_valid_kind(kind)) {
-        platform::message("Bad object type: %d\n", kind);
-        std::exit(1);
-    }
-    // Allocation failure surfaces as std::bad_alloc, which main reports as
-    // "Failed to allocate object" before ending with status 1.
-    auto obj = std::make_unique<SceneObject>();
-    obj->kind = static_cast<ObjectKind>(kind);
-    obj->params = default_params(kind);
-    obj->ops = ops_for_kind(obj->kind);
-    switch (kind) {
-    case OBJ_VIEWPOINT:
-        obj->location = {0.0f, 0.0f, -10.0f};
-        obj->direction = {0.0f, 0.0f, 1.0f};
-        obj->up = {0.0f, 1.0f, 0.0f};
-        obj->extra = shared_viewpoint_data();
-        break;
-    case OBJ_LIGHT:
-        obj->location = {100.0f, 100.0f, -100.0f};
-        obj->direction = {0.0f, 0.0f, 1.0f};
-        obj->up = {0.0f, 1.0f, 0.0f};
-        break;
-    case OBJ_BEZIER: obj->extra = shared_bezier_data(); break;
-    case OBJ_TORUS: obj->extra = TorusData{}; break;
-    case OBJ_COIL: obj->extra = CoilData{}; break;
-    case OBJ_SQUISHY: obj->extra = SquishyData{}; break;
-    case OBJ_POLYGON: obj->extra = PolygonData{}; break;
-    case OBJ_SECTORS: obj->extra = std::make_unique<SectorGrid>(); break;
-    default: break;
-    }
-    return obj;
 }
 
 void to_world(const SceneObject& obj, const Vector& p, Vector& out)

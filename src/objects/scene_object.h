@@ -114,8 +114,9 @@ using ExtraRecord = std::variant<std::monostate, std::shared_ptr<ViewpointData>,
 struct SceneObject;
 struct DrawContext; // draw_context.h: the screen, the view and the renderer that draw uses
 
-// The seven operations of a kind, in slot order. A slot may be empty (null) where the kind
-// has no such operation; callers never invoke an empty slot.
+// The seven operations of a kind, in slot order. A slot is empty (null) where the kind has no
+// such operation (the viewpoint draws nothing, a light has none at all); callers test a slot
+// before they call it.
 struct ObjectOps {
     void (*draw)(const SceneObject& obj, const Color& pen, DrawContext& ctx);
     void (*surface_point)(const SceneObject& obj, float u, float v, Vector& out);
@@ -128,7 +129,7 @@ struct ObjectOps {
 };
 
 struct SceneObject {
-    const ObjectOps* ops = nullptr; // null for a light
+    const ObjectOps* ops = nullptr; // the kind's row's operations; set by the factory
     ObjectKind kind = OBJ_LIGHT;
     SceneObject* next = nullptr;    // next entry of the list that holds the object
     Color color;
@@ -154,9 +155,8 @@ struct SceneObject {
     SectorGrid& sectors() const { return *std::get<std::unique_ptr<SectorGrid>>(extra); }
 };
 
-// A new object of the kind with the kind's defaults, not linked into any list. A kind outside
-// 0 to 13 prints "Bad object type: %d\n" and ends the program with status 1; callers that must
-// survive a bad kind test it with is_valid_kind first.
+// A new object of the kind with the defaults of its row in the kind table (kinds.h), not linked
+// into any list; null for a kind outside 0 to 13, which the caller reports.
 std::unique_ptr<SceneObject> new_scene_object(int kind);
 bool is_valid_kind(int kind);
 

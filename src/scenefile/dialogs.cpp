@@ -1,8 +1,11 @@
-// The dialogs every kind shares: placement, light origin, surface range and colours, and the
-// dispatch to the dialog of the object's kind (kind_dialogs.cpp).
+// The dialogs every kind shares: placement, light origin, surface range and colours, the
+// dispatch to the dialog of the object's extra record (kind_dialogs.cpp), and the order in
+// which the kind's row asks them.
 #include "scenefile/dialogs.h"
 
+#include "objects/kinds.h"
 #include "scenefile/dialog_input.h"
+#include "scenefile/overloaded.h"
 #include "view/view_setup.h"
 
 namespace sw::scenefile {
@@ -71,7 +74,7 @@ void ask_surface_range(Console& console, SceneObject& obj)
     if (!obj.params)
         return;
     objects::SurfaceParams& params = *obj.params;
-    if (obj.kind == objects::OBJ_COIL || obj.kind == objects::OBJ_SQUISHY) {
+    if (objects::kind_descriptor(obj.kind).asks_parameter_range) {
         ask_real(console, FRAME_REPLY_LIMIT, "Minimum U value: %f        : ", params.u_min);
         ask_real(console, FRAME_REPLY_LIMIT, "Maximum U value: %f        : ", params.u_max);
         ask_real(console, FRAME_REPLY_LIMIT, "Minimum V value: %f        : ", params.v_min);
@@ -105,31 +108,30 @@ void ask_colors(Console& console, SceneObject& obj)
 
 void ask_kind_values(Console& console, SceneObject& obj)
 {
-    switch (obj.kind) {
-    case objects::OBJ_VIEWPOINT:
-        ask_viewpoint_values(console, obj);
-        break;
-    case objects::OBJ_BEZIER:
-        ask_subdivision_epsilon(console, obj);
-        break;
-    case objects::OBJ_TORUS:
-        ask_torus_values(console, obj);
-        break;
-    case objects::OBJ_COIL:
-        ask_coil_values(console, obj);
-        break;
-    case objects::OBJ_POLYGON:
-        ask_polygon_vertices(console, obj);
-        break;
-    case objects::OBJ_SQUISHY:
-        ask_squishy_values(console, obj);
-        break;
-    case objects::OBJ_SECTORS:
-        ask_sector_grid(console, obj);
-        break;
-    default:
-        break; // the light and the surfaces whose shape is all in the frame
-    }
+    std::visit(Overloaded{
+                   [](std::monostate&) {}, // the shape is all in the frame
+                   [&](std::shared_ptr<objects::ViewpointData>&) { ask_viewpoint_values(console, obj); },
+                   [&](std::shared_ptr<objects::BezierData>&) { ask_subdivision_epsilon(console, obj); },
+                   [&](objects::TorusData&) { ask_torus_values(console, obj); },
+                   [&](objects::CoilData&) { ask_coil_values(console, obj); },
+                   [&](objects::SquishyData&) { ask_squishy_values(console, obj); },
+                   [&](objects::PolygonData&) { ask_polygon_vertices(console, obj); },
+                   [&](std::unique_ptr<objects::SectorGrid>&) { ask_sector_grid(console, obj); },
+               },
+               obj.extra);
+}
+
+void ask_object_dialogs(Console& console, SceneObject& obj)
+{
+    const objects::KindDescriptor& row = objects::kind_descriptor(obj.kind);
+    if (row.placement == objects::Placement::LightOrigin)
+        ask_light_origin(console, obj);
+    else
+        ask_object_placement(console, obj);
+    ask_surface_range(console, obj);
+    ask_kind_values(console, obj);
+    if (row.asks_colors)
+        ask_colors(console, obj);
 }
 
 } // namespace sw::scenefile

@@ -20,13 +20,16 @@ inline constexpr float SECTOR_LENGTH_LIMIT = 10.0f; // exclusive; the length mus
 // up and right from the standard axes, replacing any earlier turning.
 void ask_object_placement(platform::Console& console, objects::SceneObject& obj);
 void ask_light_origin(platform::Console& console, objects::SceneObject& obj);
-// The u/v range (coil and squishy only), then the step counts (1 to 255); nothing for an
-// object without a parameter block.
+// The u/v range (where the kind's row asks it: coil and squishy), then the step counts (1 to
+// 255); nothing for an object without a parameter block.
 void ask_surface_range(platform::Console& console, objects::SceneObject& obj);
 // Red, green and blue, with alpha when four numbers are given; then phong (0 to 1).
 void ask_colors(platform::Console& console, objects::SceneObject& obj);
-// The dialog of the object's kind, or nothing for the kinds that have none.
+// The dialog of the object's extra record, or nothing for the kinds that have none.
 void ask_kind_values(platform::Console& console, objects::SceneObject& obj);
+// Every dialog of the object as its kind's row lists them: the placement (the frame, or a
+// light's origin), the surface range, the kind's values, then the colours where the row asks.
+void ask_object_dialogs(platform::Console& console, objects::SceneObject& obj);
 
 void ask_viewpoint_values(platform::Console& console, objects::SceneObject& obj);
 void ask_subdivision_epsilon(platform::Console& console, objects::SceneObject& obj);

@@ -8,7 +8,9 @@
 #include "scenefile/line_reader.h"
 #include "scenefile/scene_file.h"
 
+#include "objects/kinds.h"
 #include "platform/console.h"
+#include "scenefile/overloaded.h"
 
 #include <cerrno>
 #include <climits>
@@ -100,7 +102,7 @@ public:
     // inside the record.
     bool read(SceneObject& obj)
     {
-        if (obj.kind == objects::OBJ_VIEWPOINT)
+        if (objects::kind_descriptor(obj.kind).role == objects::SceneRole::Viewpoint)
             seed_.give_to(obj);
         for (Vector* v : {&obj.location, &obj.direction, &obj.up, &obj.right, &obj.scale}) {
             if (!line(LONG_LINE_LIMIT))
@@ -143,30 +145,32 @@ private:
         parse_ints(p, fields);
     }
 
+    // The lines after the parameter line belong to the kind's extra record, and their form to
+    // the record's type.
     bool read_kind_lines(SceneObject& obj)
     {
-        switch (obj.kind) {
-        case objects::OBJ_VIEWPOINT: return read_viewpoint(obj);
-        case objects::OBJ_BEZIER: return read_bezier(obj);
-        case objects::OBJ_TORUS:
-            if (!line(SHORT_LINE_LIMIT))
-                return false;
-            parse_reals(text(), {&obj.torus().a, &obj.torus().k});
-            return true;
-        case objects::OBJ_COIL:
-            if (!line(SHORT_LINE_LIMIT))
-                return false;
-            parse_reals(text(), {&obj.coil().a, &obj.coil().c, &obj.coil().k});
-            return true;
-        case objects::OBJ_SQUISHY:
-            if (!line(SHORT_LINE_LIMIT))
-                return false;
-            parse_reals(text(), {&obj.squishy().a, &obj.squishy().b, &obj.squishy().c});
-            return true;
-        case objects::OBJ_POLYGON: return read_polygon(obj.polygon());
-        case objects::OBJ_SECTORS: return read_sectors(obj.sectors());
-        default: return true;
-        }
+        return std::visit(
+            Overloaded{
+                [](std::monostate&) { return true; },
+                [&](std::shared_ptr<objects::ViewpointData>&) { return read_viewpoint(obj); },
+                [&](std::shared_ptr<objects::BezierData>&) { return read_bezier(obj); },
+                [&](objects::TorusData& torus) { return read_reals_line({&torus.a, &torus.k}); },
+                [&](objects::CoilData& coil) { return read_reals_line({&coil.a, &coil.c, &coil.k}); },
+                [&](objects::SquishyData& squishy) {
+                    return read_reals_line({&squishy.a, &squishy.b, &squishy.c});
+                },
+                [&](objects::PolygonData& polygon) { return read_polygon(polygon); },
+                [&](std::unique_ptr<objects::SectorGrid>& grid) { return read_sectors(*grid); },
+            },
+            obj.extra);
+    }
+
+    bool read_reals_line(std::initializer_list<float*> fields)
+    {
+        if (!line(SHORT_LINE_LIMIT))
+            return false;
+        parse_reals(text(), fields);
+        return true;
     }
 
     // The record gets a ViewpointData of its own; a value missing from the line keeps the
@@ -286,8 +290,8 @@ void apply_scene(SceneFileContents&& contents, SceneObject& viewpoint, objects::
     if (contents.status != SceneFileContents::Status::Ok)
         return;
     for (auto& record : contents.records) {
-        switch (record->kind) {
-        case objects::OBJ_VIEWPOINT: {
+        switch (objects::kind_descriptor(record->kind).role) {
+        case objects::SceneRole::Viewpoint: {
             viewpoint.location = record->location;
             viewpoint.direction = record->direction;
             viewpoint.up = record->up;
@@ -301,8 +305,8 @@ void apply_scene(SceneFileContents&& contents, SceneObject& viewpoint, objects::
                               static_cast<double>(data.dist));
             break;
         }
-        case objects::OBJ_LIGHT: lights.push_front(std::move(record)); break;
-        default: current = objects.push_front(std::move(record)); break;
+        case objects::SceneRole::Light: lights.push_front(std::move(record)); break;
+        case objects::SceneRole::Surface: current = objects.push_front(std::move(record)); break;
         }
     }
     contents.records.clear();

@@ -1,5 +1,6 @@
 // Writing scene-file records. The conversions are part of the format: "%g" for reals, "%f" for
 // the Bezier lines, "%d" for integers, one character per sector cell.
+#include "scenefile/overloaded.h"
 #include "scenefile/scene_file.h"
 
 #include <algorithm>
@@ -44,62 +45,59 @@ void write_vector_line(RecordOut& out, const objects::Vector& v)
     out.print("%g %g %g\n", d(v.x), d(v.y), d(v.z));
 }
 
+void write_sector_lines(RecordOut& out, const objects::SectorGrid& grid)
+{
+    out.print("%d\n", static_cast<int>(grid.display_type));
+    out.print("%g\n", d(grid.sector_length));
+    // The 180 rows go out as one block.
+    constexpr size_t row_bytes = objects::SECTOR_COUNT + 1;
+    char rows[objects::SECTOR_RADIALS * row_bytes];
+    char* p = rows;
+    for (const auto& cells : grid.cells) {
+        for (int s = 0; s < objects::SECTOR_COUNT; ++s)
+            *p++ = static_cast<char>(cells[s] + '0');
+        *p++ = '\n';
+    }
+    out.put(rows, sizeof rows);
+}
+
+// The count written is the number of vertex lines that follow, so the file stays in step even
+// if the record holds fewer vertices than its count says.
+void write_polygon_lines(RecordOut& out, const objects::PolygonData& polygon)
+{
+    const int stored = static_cast<int>(polygon.vertices.size());
+    const int count = std::clamp(static_cast<int>(polygon.vertex_count), 0, stored);
+    out.print("%d %d\n", count, static_cast<int>(polygon.closed));
+    for (int i = 0; i < count; ++i)
+        write_vector_line(out, polygon.vertices[static_cast<size_t>(i)]);
+}
+
+// The lines of the kind's extra record; a kind without one has none.
 void write_kind_lines(RecordOut& out, const SceneObject& obj)
 {
-    switch (obj.kind) {
-    case objects::OBJ_VIEWPOINT: {
-        const objects::ViewpointData& data = obj.viewpoint_data();
-        out.print("%g %g %g %g %g %g\n", d(data.look_at.x), d(data.look_at.y), d(data.look_at.z),
-                  d(data.dist), d(data.field_of_view), d(data.aspect_ratio));
-        break;
-    }
-    case objects::OBJ_BEZIER: {
-        const objects::BezierData& patch = obj.bezier();
-        out.print("%f\n", d(patch.subdivision_epsilon));
-        for (const objects::Vector& p : patch.control_points)
-            out.print("%f %f %f\n", d(p.x), d(p.y), d(p.z));
-        break;
-    }
-    case objects::OBJ_TORUS: out.print("%g %g\n", d(obj.torus().a), d(obj.torus().k)); break;
-    case objects::OBJ_COIL: {
-        const objects::CoilData& coil = obj.coil();
-        out.print("%g %g %g\n", d(coil.a), d(coil.c), d(coil.k));
-        break;
-    }
-    case objects::OBJ_SQUISHY: {
-        const objects::SquishyData& squishy = obj.squishy();
-        out.print("%g %g %g\n", d(squishy.a), d(squishy.b), d(squishy.c));
-        break;
-    }
-    case objects::OBJ_POLYGON: {
-        // The count written is the number of vertex lines that follow, so the file stays in step
-        // even if the record holds fewer vertices than its count says.
-        const objects::PolygonData& polygon = obj.polygon();
-        const int stored = static_cast<int>(polygon.vertices.size());
-        const int count = std::clamp(static_cast<int>(polygon.vertex_count), 0, stored);
-        out.print("%d %d\n", count, static_cast<int>(polygon.closed));
-        for (int i = 0; i < count; ++i)
-            write_vector_line(out, polygon.vertices[static_cast<size_t>(i)]);
-        break;
-    }
-    case objects::OBJ_SECTORS: {
-        const objects::SectorGrid& grid = obj.sectors();
-        out.print("%d\n", static_cast<int>(grid.display_type));
-        out.print("%g\n", d(grid.sector_length));
-        // The 180 rows go out as one block.
-        constexpr size_t row_bytes = objects::SECTOR_COUNT + 1;
-        char rows[objects::SECTOR_RADIALS * row_bytes];
-        char* p = rows;
-        for (const auto& cells : grid.cells) {
-            for (int s = 0; s < objects::SECTOR_COUNT; ++s)
-                *p++ = static_cast<char>(cells[s] + '0');
-            *p++ = '\n';
-        }
-        out.put(rows, sizeof rows);
-        break;
-    }
-    default: break; // the light and the quadric-like kinds have no lines of their own
-    }
+    std::visit(Overloaded{
+                   [](const std::monostate&) {},
+                   [&](const std::shared_ptr<objects::ViewpointData>& data) {
+                       out.print("%g %g %g %g %g %g\n", d(data->look_at.x), d(data->look_at.y),
+                                 d(data->look_at.z), d(data->dist), d(data->field_of_view),
+                                 d(data->aspect_ratio));
+                   },
+                   [&](const std::shared_ptr<objects::BezierData>& patch) {
+                       out.print("%f\n", d(patch->subdivision_epsilon));
+                       for (const objects::Vector& p : patch->control_points)
+                           out.print("%f %f %f\n", d(p.x), d(p.y), d(p.z));
+                   },
+                   [&](const objects::TorusData& torus) { out.print("%g %g\n", d(torus.a), d(torus.k)); },
+                   [&](const objects::CoilData& coil) {
+                       out.print("%g %g %g\n", d(coil.a), d(coil.c), d(coil.k));
+                   },
+                   [&](const objects::SquishyData& squishy) {
+                       out.print("%g %g %g\n", d(squishy.a), d(squishy.b), d(squishy.c));
+                   },
+                   [&](const objects::PolygonData& polygon) { write_polygon_lines(out, polygon); },
+                   [&](const std::unique_ptr<objects::SectorGrid>& grid) { write_sector_lines(out, *grid); },
+               },
+               obj.extra);
 }
 
 } // namespace

@@ -160,8 +160,8 @@ int16_t dispatch_key(App& app, int8_t key)
     case 'm': edit_lights_from_menu(app); return 1;
     case 'o': prompt_dkb_export(app); return 1;
     case 'O': prompt_scene_save(app); return 1;
-    case 't': prompt_triangle_export(app, 0); return 0;
-    case 'T': prompt_triangle_export(app, 1); return 0;
+    case 't': prompt_triangle_export(app, exporter::TriangleForm::Flat); return 0;
+    case 'T': prompt_triangle_export(app, exporter::TriangleForm::Smooth); return 0;
     case 'i': load_dump_file(app); return 1;
     case 'A': flip(state.show_all); return 1;
     case 'C': app.screen.clear_viewport(); return 1;

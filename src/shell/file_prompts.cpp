@@ -1,6 +1,5 @@
 // The prompts for the three output files and the loading of scene files.
-#include "export/dkb_writer.h"
-#include "export/triangle_writer.h"
+#include "export/export_formats.h"
 #include "scenefile/dialog_input.h"
 #include "scenefile/scene_file.h"
 #include "shell/menus.h"
@@ -29,6 +28,11 @@ void ask_output_file(platform::Console& console, const char* prompt, size_t limi
     }
 }
 
+exporter::SceneRef scene_ref(const ProgramState& state)
+{
+    return {*state.viewpoint, state.light_list.head(), state.object_list.head()};
+}
+
 Outcome outcome_of(exporter::ExportStatus status)
 {
     return status == exporter::ExportStatus::CannotOpen ? Outcome::CannotOpen : Outcome::Done;
@@ -42,19 +46,19 @@ void prompt_dkb_export(App& app)
     const ProgramState& state = app.state;
     ask_output_file(app.console, "DKB output file (cr to abort)? ", EXPORT_NAME_LIMIT,
                     [&](const std::string& name) {
-                        return outcome_of(exporter::export_dkb_scene(
-                            name, *state.viewpoint, state.light_list.head(), state.object_list.head()));
+                        return outcome_of(exporter::export_scene(exporter::export_format(exporter::FormatId::Dkb),
+                                                                 name, scene_ref(state)));
                     });
     return_to_graphics(app);
 }
 
-void prompt_triangle_export(App& app, int16_t flag)
+void prompt_triangle_export(App& app, exporter::TriangleForm form)
 {
     const ProgramState& state = app.state;
-    ask_output_file(
-        app.console, "Triangle output file (cr to abort)? ", EXPORT_NAME_LIMIT, [&](const std::string& name) {
-            return outcome_of(exporter::export_triangle_file(name, state.object_list.head(), flag));
-        });
+    const exporter::ExportFormat& format = exporter::export_format(
+        form == exporter::TriangleForm::Smooth ? exporter::FormatId::SmoothTriangles : exporter::FormatId::FlatTriangles);
+    ask_output_file(app.console, "Triangle output file (cr to abort)? ", EXPORT_NAME_LIMIT,
+                    [&](const std::string& name) { return outcome_of(exporter::export_scene(format, name, scene_ref(state))); });
 }
 
 void prompt_scene_save(App& app)

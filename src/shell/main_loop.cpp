@@ -52,7 +52,7 @@ void draw_border(App& app)
 
 void draw_object(App& app, const objects::SceneObject& obj, const objects::Color& pen)
 {
-    if (!obj.ops || !obj.ops->draw)
+    if (!obj.ops->draw)
         return;
     objects::DrawContext ctx = app.draw_context();
     obj.ops->draw(obj, pen, ctx);

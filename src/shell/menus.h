@@ -3,6 +3,7 @@
 // files, and the loading of scene files at start-up and from "dump.val".
 #pragma once
 
+#include "export/triangle_writer.h"
 #include "shell/program_state.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ void return_to_graphics(App& app);
 // The creation menu: makes at most one object (linked at the head of object_list and made
 // current) or one light (at the head of light_list). Runs on the text screen.
 void object_menu(App& app);
-// Placement, surface range, the kind's values, then the colours unless obj is the viewpoint.
+// Every dialog of the object's kind (scenefile::ask_object_dialogs).
 void edit_object(platform::Console& console, objects::SceneObject& obj);
 // The light-origin dialog for every light, newest first, each under "Edit light %d".
 void edit_lights(App& app);
@@ -41,9 +42,9 @@ void edit_lights_from_menu(App& app);
 
 // Key 'o': the DKB scene file, on the text screen.
 void prompt_dkb_export(App& app);
-// Keys 't' (flag 0, flat triangles) and 'T' (flag 1, with corner normals): the triangle file,
-// asked for over the picture without leaving graphics mode.
-void prompt_triangle_export(App& app, int16_t flag);
+// Keys 't' (flat triangles) and 'T' (with corner normals): the triangle file, asked for over
+// the picture without leaving graphics mode.
+void prompt_triangle_export(App& app, exporter::TriangleForm form);
 // Key 'O': the scene file, on the text screen. The file is written beside its target and then
 // renamed over it, so a failed save leaves the old file as it was.
 void prompt_scene_save(App& app);

@@ -1,9 +1,13 @@
 // The creation menu and the editing commands; every one of them runs on the text screen.
+#include "objects/kinds.h"
 #include "objects/transforms.h"
 #include "render/video.h"
 #include "scenefile/dialog_input.h"
 #include "scenefile/dialogs.h"
 #include "shell/menus.h"
+
+#include <iterator>
+#include <string>
 
 namespace sw::shell {
 
@@ -11,40 +15,27 @@ using objects::SceneObject;
 
 namespace {
 
-// The kind a menu reply's first character makes; -1 for a character the menu doesn't offer.
-// No choice makes a viewpoint or a sector grid.
-int menu_kind(char choice)
+// The menu text from the kind table: "K) Label" entries in columns 15 and 12 characters wide,
+// three to a line; an entry wider than its column ends its line, as does the last one.
+std::string menu_text()
 {
-    switch (choice) {
-    case '1':
-        return objects::OBJ_BEZIER;
-    case '2':
-        return objects::OBJ_ELLIPSOID;
-    case '3':
-        return objects::OBJ_HYPERBOLOID;
-    case '4':
-        return objects::OBJ_PARABOLOID;
-    case '5':
-        return objects::OBJ_PLANE;
-    case '6':
-        return objects::OBJ_TORUS;
-    case '7':
-        return objects::OBJ_COIL;
-    case '8':
-        return objects::OBJ_HYPERBOLIC_PARABOLOID;
-    case '9':
-        return objects::OBJ_POLYGON;
-    case '0':
-        return objects::OBJ_SQUISHY;
-    case 'C':
-    case 'c':
-        return objects::OBJ_CONE;
-    case 'L':
-    case 'l':
-        return objects::OBJ_LIGHT;
-    default:
-        return -1;
+    constexpr size_t column_widths[] = {15, 12};
+    const auto rows = objects::menu_kinds();
+    std::string text;
+    size_t column = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string entry = std::string(1, rows[i]->menu_key) + ") " + rows[i]->menu_label;
+        const bool last = i + 1 == rows.size();
+        if (!last && column < std::size(column_widths) && entry.size() <= column_widths[column]) {
+            entry.resize(column_widths[column], ' ');
+            ++column;
+        } else {
+            entry += '\n';
+            column = 0;
+        }
+        text += entry;
     }
+    return text;
 }
 
 bool in_view_mode(uint16_t edit_mode)
@@ -69,11 +60,8 @@ void return_to_graphics(App& app)
 void object_menu(App& app)
 {
     platform::Console& console = app.console;
-    console.write("1) Bezier      2) Ellipse  3) Hyperboloid\n");
-    console.write("4) Paraboloid  5) Plane    6) Torus\n");
-    console.write("7) Coil        8) Hyperbolic Paraboloid\n");
-    console.write("9) Polygon     0) Squishy  L) \n");
-    console.write("C) Cone\n");
+    static const std::string menu = menu_text();
+    console.write(menu.c_str());
     console.write("A) Abort\n");
     console.write("Enter Type number: ");
     const std::optional<std::string> reply = scenefile::read_reply(console, MENU_REPLY_LIMIT);
@@ -82,39 +70,27 @@ void object_menu(App& app)
     const char choice = reply->empty() ? '\0' : (*reply)[0];
     if (choice == 'a' || choice == 'A')
         return;
-    const int kind = menu_kind(choice);
-    if (kind < 0) {
+    const objects::KindDescriptor* row = objects::kind_for_menu_key(choice);
+    if (!row) {
         console.write("Failed to create object\n");
         return;
     }
-    std::unique_ptr<SceneObject> obj = objects::new_scene_object(kind);
-    if (kind == objects::OBJ_LIGHT) {
-        scenefile::ask_light_origin(console, *obj);
+    std::unique_ptr<SceneObject> obj = objects::new_scene_object(row->kind);
+    scenefile::ask_object_dialogs(console, *obj);
+    if (row->role == objects::SceneRole::Light)
         app.state.light_list.push_front(std::move(obj));
-        return;
-    }
-    scenefile::ask_object_placement(console, *obj);
-    scenefile::ask_surface_range(console, *obj);
-    scenefile::ask_kind_values(console, *obj);
-    scenefile::ask_colors(console, *obj);
-    app.state.current_object = app.state.object_list.push_front(std::move(obj));
+    else
+        app.state.current_object = app.state.object_list.push_front(std::move(obj));
 }
 
-void edit_object(platform::Console& console, SceneObject& obj)
-{
-    scenefile::ask_object_placement(console, obj);
-    scenefile::ask_surface_range(console, obj);
-    scenefile::ask_kind_values(console, obj);
-    if (obj.kind != objects::OBJ_VIEWPOINT)
-        scenefile::ask_colors(console, obj);
-}
+void edit_object(platform::Console& console, SceneObject& obj) { scenefile::ask_object_dialogs(console, obj); }
 
 void edit_lights(App& app)
 {
     int n = 0;
     for (SceneObject* light = app.state.light_list.head(); light; light = light->next) {
         app.console.printf("Edit light %d\n", n);
-        scenefile::ask_light_origin(app.console, *light);
+        scenefile::ask_object_dialogs(app.console, *light);
         ++n;
     }
 }

@@ -1,6 +1,7 @@
 // The DKB file as a whole: its order, the view point, the lights, the triangle composites and
 // the handling of a failed write.
 #include "dkb_fixture.h"
+#include "export/export_formats.h"
 
 #include "objects/surfaces.h"
 #include "support/test_support.h"
@@ -235,15 +236,16 @@ TEST(DkbExport, FailuresAreToldApart)
     auto viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
     objects::SceneList objects;
     test::add_object(objects, objects::OBJ_COIL);
+    const ExportFormat& dkb = export_format(FormatId::Dkb);
+    const SceneRef scene{*viewpoint, nullptr, objects.head()};
     test::TempDir dir;
-    EXPECT_EQ(export_dkb_scene((dir / "missing" / "x.dkb").string(), *viewpoint, nullptr, objects.head()),
-              ExportStatus::CannotOpen);
+    EXPECT_EQ(export_scene(dkb, (dir / "missing" / "x.dkb").string(), scene), ExportStatus::CannotOpen);
     EXPECT_EQ(messages.text(), "");
     const std::string name = (dir / "x.dkb").string();
-    EXPECT_EQ(export_dkb_scene(name, *viewpoint, nullptr, objects.head()), ExportStatus::Written);
+    EXPECT_EQ(export_scene(dkb, name, scene), ExportStatus::Written);
     EXPECT_EQ(test::read_file(name), dkb_scene(*viewpoint, objects::SceneList{}, objects));
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_EQ(export_dkb_scene("/dev/full", *viewpoint, nullptr, objects.head()), ExportStatus::WriteFailed);
+        EXPECT_EQ(export_scene(dkb, "/dev/full", scene), ExportStatus::WriteFailed);
         EXPECT_EQ(messages.text(), "Failed to write DKB file: /dev/full (No space left on device)\n");
     }
 }

@@ -2,6 +2,8 @@
 // normals, and nothing for what has no grid.
 #include "export/triangle_writer.h"
 
+#include "export/export_formats.h"
+
 #include "dkb_fixture.h"
 #include "objects/surfaces.h"
 #include "support/golden.h"
@@ -15,24 +17,24 @@ namespace {
 using objects::SceneObject;
 using objects::Vector;
 
-std::string triangles_of(const objects::SceneList& list, int16_t smooth)
+std::string triangles_of(const objects::SceneList& list, TriangleForm form)
 {
     return test::capture_output(
-        [&](std::FILE* f) { EXPECT_TRUE(write_triangle_file(f, list.head(), smooth)); });
+        [&](std::FILE* f) { EXPECT_TRUE(write_triangle_file(f, list.head(), form)); });
 }
 
 TEST(TriangleFile, EmptyListGivesAnEmptyFile)
 {
     objects::SceneList none;
-    EXPECT_EQ(triangles_of(none, 0), "");
-    EXPECT_EQ(triangles_of(none, 1), "");
+    EXPECT_EQ(triangles_of(none, TriangleForm::Flat), "");
+    EXPECT_EQ(triangles_of(none, TriangleForm::Smooth), "");
 }
 
 TEST(TriangleFile, FactoryPlaneIsThirtyTwoTriangles)
 {
     objects::SceneList list;
     test::add_object(list, objects::OBJ_PLANE);
-    const std::string flat = triangles_of(list, 0);
+    const std::string flat = triangles_of(list, TriangleForm::Flat);
     const auto lines = test::split_lines(flat);
     ASSERT_EQ(lines.size(), 32u);
     // The first cell: A = (-1, -1), B = (-1, -0.5), C = (-0.5, -0.5), D = (-0.5, -1) in (u, v);
@@ -41,7 +43,7 @@ TEST(TriangleFile, FactoryPlaneIsThirtyTwoTriangles)
     EXPECT_EQ(lines[1], "t -1.000 0.000 -0.500 -0.500 0.000 -0.500 -0.500 0.000 -1.000");
     test::expect_golden(flat, "export/plane_flat.tri");
 
-    const std::string smooth = triangles_of(list, 1);
+    const std::string smooth = triangles_of(list, TriangleForm::Smooth);
     const auto smooth_lines = test::split_lines(smooth);
     ASSERT_EQ(smooth_lines.size(), 32u);
     // The plane's normal, local z, is world y in the factory frame.
@@ -55,7 +57,7 @@ TEST(TriangleFile, BezierPatchCornersAreItsControlPointsInTheWorld)
     objects::SceneList list;
     SceneObject* patch = test::add_object(list, objects::OBJ_BEZIER);
     patch->location = {10, 0, 0};
-    const std::string text = triangles_of(list, 0);
+    const std::string text = triangles_of(list, TriangleForm::Flat);
     const auto lines = test::split_lines(text);
     EXPECT_EQ(lines.size(), 18u); // 3 by 3 cells, none degenerate in the factory net
     // Control point (0, 0) = (-1.5, -1, -1.5) and (3, 3) = (1.5, 1, 1.5), moved by the location.
@@ -65,7 +67,7 @@ TEST(TriangleFile, BezierPatchCornersAreItsControlPointsInTheWorld)
     EXPECT_NEAR(last[4], 1.5f, 0.0011f);
     EXPECT_NEAR(last[5], 1.0f, 0.0011f);
     test::expect_golden(text, "export/bezier_flat.tri");
-    test::expect_golden(triangles_of(list, 1), "export/bezier_smooth.tri");
+    test::expect_golden(triangles_of(list, TriangleForm::Smooth), "export/bezier_smooth.tri");
 }
 
 TEST(TriangleFile, CollapsedCellsLoseTheirDegenerateTriangles)
@@ -74,11 +76,11 @@ TEST(TriangleFile, CollapsedCellsLoseTheirDegenerateTriangles)
     // each cell of the last strip loses B C D.
     objects::SceneList list;
     test::add_object(list, objects::OBJ_ELLIPSOID); // 8 by 8
-    EXPECT_EQ(test::split_lines(triangles_of(list, 0)).size(), 128u - 8 - 8);
+    EXPECT_EQ(test::split_lines(triangles_of(list, TriangleForm::Flat)).size(), 128u - 8 - 8);
     // A disk of radius 0 collapses every cell to one point: nothing is written.
     objects::SceneList disk;
     test::add_object(disk, objects::OBJ_SECTORS);
-    EXPECT_EQ(triangles_of(disk, 0), "");
+    EXPECT_EQ(triangles_of(disk, TriangleForm::Flat), "");
 }
 
 TEST(TriangleFile, FlatAndSmoothShareTheirCorners)
@@ -91,8 +93,8 @@ TEST(TriangleFile, FlatAndSmoothShareTheirCorners)
         if (kind == objects::OBJ_SECTORS)
             obj->sectors().sector_length = 3;
     }
-    const auto flat = test::split_lines(triangles_of(list, 0));
-    const auto smooth = test::split_lines(triangles_of(list, 1));
+    const auto flat = test::split_lines(triangles_of(list, TriangleForm::Flat));
+    const auto smooth = test::split_lines(triangles_of(list, TriangleForm::Smooth));
     ASSERT_EQ(flat.size(), smooth.size());
     ASSERT_GT(flat.size(), 1000u);
     for (size_t i = 0; i < flat.size(); ++i) {
@@ -118,7 +120,7 @@ TEST(TriangleFile, NormalsOfAStretchedSphereAreItsWorldNormals)
     objects::SceneList list;
     SceneObject* ellipsoid = test::add_object(list, objects::OBJ_ELLIPSOID);
     ellipsoid->scale = {2, 1, 1};
-    for (const std::string& line : test::split_lines(triangles_of(list, 1))) {
+    for (const std::string& line : test::split_lines(triangles_of(list, TriangleForm::Smooth))) {
         const std::vector<float> s = numbers_of(line);
         for (int corner = 0; corner < 3; ++corner) {
             const float* p = &s[corner * 6];
@@ -140,8 +142,8 @@ TEST(TriangleFile, WhatHasNoGridWritesNothing)
     test::add_object(list, objects::OBJ_PLANE)->params->u_steps = 0;
     test::add_object(list, objects::OBJ_TORUS)->params->v_steps = -4;
     test::add_object(list, objects::OBJ_CONE)->params.reset();
-    EXPECT_EQ(triangles_of(list, 0), "");
-    EXPECT_EQ(triangles_of(list, 1), "");
+    EXPECT_EQ(triangles_of(list, TriangleForm::Flat), "");
+    EXPECT_EQ(triangles_of(list, TriangleForm::Smooth), "");
 }
 
 TEST(TriangleExport, FailuresAreToldApart)
@@ -149,15 +151,18 @@ TEST(TriangleExport, FailuresAreToldApart)
     test::MessageCapture messages;
     objects::SceneList list;
     test::add_object(list, objects::OBJ_PLANE);
+    auto viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
+    const SceneRef scene{*viewpoint, nullptr, list.head()};
+    const ExportFormat& flat = export_format(FormatId::FlatTriangles);
+    const ExportFormat& smooth = export_format(FormatId::SmoothTriangles);
     test::TempDir dir;
-    EXPECT_EQ(export_triangle_file((dir / "missing" / "x.tri").string(), list.head(), 0),
-              ExportStatus::CannotOpen);
+    EXPECT_EQ(export_scene(flat, (dir / "missing" / "x.tri").string(), scene), ExportStatus::CannotOpen);
     const std::string name = (dir / "x.tri").string();
-    EXPECT_EQ(export_triangle_file(name, list.head(), 1), ExportStatus::Written);
-    EXPECT_EQ(test::read_file(name), triangles_of(list, 1));
+    EXPECT_EQ(export_scene(smooth, name, scene), ExportStatus::Written);
+    EXPECT_EQ(test::read_file(name), triangles_of(list, TriangleForm::Smooth));
     EXPECT_EQ(messages.text(), "");
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_EQ(export_triangle_file("/dev/full", list.head(), 0), ExportStatus::WriteFailed);
+        EXPECT_EQ(export_scene(flat, "/dev/full", scene), ExportStatus::WriteFailed);
         EXPECT_EQ(messages.text(), "Failed to write triangle file: /dev/full (No space left on device)\n");
     }
 }

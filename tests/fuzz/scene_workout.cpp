@@ -117,8 +117,8 @@ bool exports_succeed(const shell::App& app)
     ok = exporter::write_dkb_scene(sink, *state.viewpoint, state.light_list.head(),
                                    state.object_list.head()) &&
          ok;
-    ok = exporter::write_triangle_file(sink, state.object_list.head(), 0) && ok;
-    ok = exporter::write_triangle_file(sink, state.object_list.head(), 1) && ok;
+    ok = exporter::write_triangle_file(sink, state.object_list.head(), exporter::TriangleForm::Flat) && ok;
+    ok = exporter::write_triangle_file(sink, state.object_list.head(), exporter::TriangleForm::Smooth) && ok;
     std::fclose(sink);
     return ok || broken("an export to /dev/null reported a failed write");
 }

@@ -1,4 +1,4 @@
-#include "objects/object_ops.h"
+#include "objects/kinds.h"
 #include "objects/scene_object.h"
 #include "objects/transforms.h"
 #include "support/test_support.h"
@@ -45,7 +45,7 @@ TEST(Factory, ParameterBlocksByKind)
         EXPECT_EQ(obj->color.phong, 1.0f);
         EXPECT_EQ(obj->next, nullptr);
         ASSERT_NE(obj->ops, nullptr);
-        EXPECT_EQ(obj->ops, ops_for_kind(c.kind));
+        EXPECT_EQ(obj->ops, &kind_descriptor(c.kind).ops);
     }
     for (ObjectKind kind : {OBJ_VIEWPOINT, OBJ_LIGHT, OBJ_POLYGON})
         EXPECT_FALSE(new_scene_object(kind)->params.has_value()) << kind;
@@ -67,8 +67,13 @@ TEST(Factory, ViewpointAndLight)
     EXPECT_EQ(viewpoint->ops->surface_normal, nullptr);
     EXPECT_NE(viewpoint->ops->rotate_about_center, nullptr);
 
+    // A light has a table too, with every slot empty: nothing draws, turns or moves it.
     auto light = new_scene_object(OBJ_LIGHT);
-    EXPECT_EQ(light->ops, nullptr);
+    ASSERT_NE(light->ops, nullptr);
+    for (auto slot : {reinterpret_cast<const void*>(light->ops->draw), reinterpret_cast<const void*>(light->ops->surface_point),
+                      reinterpret_cast<const void*>(light->ops->rotate_about_origin), reinterpret_cast<const void*>(light->ops->translate),
+                      reinterpret_cast<const void*>(light->ops->scale_by)})
+        EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(light->location.x, 100.0f);
     EXPECT_EQ(light->location.y, 100.0f);
     EXPECT_EQ(light->location.z, -100.0f);
@@ -113,21 +118,35 @@ TEST(Factory, MenuMadeBezierPatchesShareOneNet)
     EXPECT_EQ(&v1->viewpoint_data(), &v2->viewpoint_data());
 }
 
-TEST(FactoryDeathTest, BadKindsEndTheProgram)
+TEST(Factory, BadKindsAreRefusedToTheCaller)
 {
-    for (int kind : {14, -1}) {
-        EXPECT_EXIT(
-            {
-                test::MessagesToStderr to_stderr;
-                new_scene_object(kind);
-            },
-            ::testing::ExitedWithCode(1),
-                    "Bad object type: " + std::to_string(kind));
-    }
+    for (int kind : {14, -1, 32767})
+        EXPECT_EQ(new_scene_object(kind), nullptr) << kind;
     EXPECT_FALSE(is_valid_kind(14));
     EXPECT_FALSE(is_valid_kind(-1));
     EXPECT_TRUE(is_valid_kind(0));
     EXPECT_TRUE(is_valid_kind(13));
+}
+
+TEST(KindTable, RowsAreInKindOrderAndTheMenuOffersEveryMenuKind)
+{
+    for (const KindDescriptor& row : kind_table()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(&kind_descriptor(row.kind), &row);
+        // A kind with a grid has both surface slots and a parameter block to walk.
+        if (row.has_grid) {
+            EXPECT_NE(row.ops.surface_point, nullptr);
+            EXPECT_NE(row.ops.surface_normal, nullptr);
+            EXPECT_TRUE(row.params.has_value());
+        }
+        if (row.menu_key != '\0') {
+            EXPECT_EQ(kind_for_menu_key(row.menu_key), &row);
+            EXPECT_EQ(kind_for_menu_key(static_cast<char>(std::tolower(row.menu_key))), &row);
+        }
+    }
+    EXPECT_EQ(menu_kinds().size(), 12u); // every kind but the viewpoint and the sector grid
+    for (char unknown : {'\0', 'a', 'x', '?', 'S'})
+        EXPECT_EQ(kind_for_menu_key(unknown), nullptr) << unknown;
 }
 
 TEST(ToWorld, MapsThroughTheFrame)

@@ -65,7 +65,7 @@ TEST_F(SceneReader, RecordsGoToTheHeadOfTheirListsAndTheLastSurfaceIsCurrent)
     ASSERT_EQ(ls.size(), 3u);
     EXPECT_FLOAT_EQ(ls[0]->location.x, 3.0f);
     EXPECT_FLOAT_EQ(ls[2]->location.x, 1.0f);
-    EXPECT_EQ(ls[0]->ops, nullptr);
+    EXPECT_EQ(ls[0]->ops->draw, nullptr);
     EXPECT_EQ(messages.text(), "");
 }
 
