@@ -13,7 +13,7 @@ namespace sw::shell {
 
 namespace {
 
-void flip(int16_t& toggle) { toggle = static_cast<int16_t>(1 - toggle); }
+void flip(bool& toggle) { toggle = !toggle; }
 
 // The ring of edit modes in the forward order of 'p'.
 constexpr uint16_t mode_ring[] = {MODE_TRANSLATE_VIEW, MODE_ROTATE_VIEW, MODE_TRANSLATE_OBJECT,
@@ -144,42 +144,42 @@ void draw_axes(App& app)
     }
 }
 
-int16_t dispatch_key(App& app, int8_t key)
+CommandResult dispatch_key(App& app, int8_t key)
 {
     ProgramState& state = app.state;
     if (motion_command(app, static_cast<char>(key)))
-        return 1;
+        return CommandResult::Redraw;
     switch (key) {
     case 9:
-    case 'n': next_object(state); return 1;
-    case 27: reset_view(app); return 0;
-    case 'x': delete_object(state, state.current_object); return 1;
-    case 's': render_key(app); return 0;
-    case 'c': create_from_menu(app); return 1;
-    case 'M': modify_from_menu(app); return 1;
-    case 'm': edit_lights_from_menu(app); return 1;
-    case 'o': prompt_dkb_export(app); return 1;
-    case 'O': prompt_scene_save(app); return 1;
-    case 't': prompt_triangle_export(app, exporter::TriangleForm::Flat); return 0;
-    case 'T': prompt_triangle_export(app, exporter::TriangleForm::Smooth); return 0;
-    case 'i': load_dump_file(app); return 1;
-    case 'A': flip(state.show_all); return 1;
-    case 'C': app.screen.clear_viewport(); return 1;
-    case 'G': render::dump_screen(app.screen); return 0;
-    case 'j': flip(state.spare_toggle); return 1;
-    case 'J': flip(state.axes_toggle); return 1;
-    case 'k': flip(state.status_toggle); return 1;
+    case 'n': next_object(state); return CommandResult::Redraw;
+    case 27: reset_view(app); return CommandResult::Stay;
+    case 'x': delete_object(state, state.current_object); return CommandResult::Redraw;
+    case 's': render_key(app); return CommandResult::Stay;
+    case 'c': create_from_menu(app); return CommandResult::Redraw;
+    case 'M': modify_from_menu(app); return CommandResult::Redraw;
+    case 'm': edit_lights_from_menu(app); return CommandResult::Redraw;
+    case 'o': prompt_dkb_export(app); return CommandResult::Redraw;
+    case 'O': prompt_scene_save(app); return CommandResult::Redraw;
+    case 't': prompt_triangle_export(app, exporter::TriangleForm::Flat); return CommandResult::Stay;
+    case 'T': prompt_triangle_export(app, exporter::TriangleForm::Smooth); return CommandResult::Stay;
+    case 'i': load_dump_file(app); return CommandResult::Redraw;
+    case 'A': flip(state.show_all); return CommandResult::Redraw;
+    case 'C': app.screen.clear_viewport(); return CommandResult::Redraw;
+    case 'G': render::dump_screen(app.screen); return CommandResult::Stay;
+    case 'j': flip(state.spare_toggle); return CommandResult::Redraw;
+    case 'J': flip(state.axes_toggle); return CommandResult::Redraw;
+    case 'k': flip(state.status_toggle); return CommandResult::Redraw;
     case 'p':
         state.edit_mode = next_mode(state.edit_mode, 1);
         draw_status_line(app);
-        return 0;
+        return CommandResult::Stay;
     case 'P':
         state.edit_mode = next_mode(state.edit_mode, -1);
         draw_status_line(app);
-        return 0;
+        return CommandResult::Stay;
     case 'q':
-    case 'Q': app.quit = true; return 0;
-    default: return 0;
+    case 'Q': app.quit = true; return CommandResult::Stay;
+    default: return CommandResult::Stay;
     }
 }
 

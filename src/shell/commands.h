@@ -7,9 +7,15 @@
 
 namespace sw::shell {
 
-// Runs the command bound to the key; returns 1 when the screen is to be redrawn, 0 when not.
-// Keys outside the table do nothing and return 0. The quit keys set app.quit.
-int16_t dispatch_key(App& app, int8_t key);
+// What a command asks of the key loop afterwards.
+enum class CommandResult : int16_t {
+    Stay = 0,   // the screen stays as the command left it
+    Redraw = 1, // clear and redraw
+};
+
+// Runs the command bound to the key. Keys outside the table do nothing and ask for no redraw.
+// The quit keys set app.quit.
+CommandResult dispatch_key(App& app, int8_t key);
 
 // The world axes from -3 to 3: x red, y green, z blue.
 void draw_axes(App& app);

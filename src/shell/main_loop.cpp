@@ -71,13 +71,13 @@ void redraw(App& app)
     ProgramState& state = app.state;
     app.screen.clear_viewport();
     draw_border(app);
-    if (state.axes_toggle == 1)
+    if (state.axes_toggle)
         draw_axes(app);
-    if (state.status_toggle == 1)
+    if (state.status_toggle)
         draw_status_line(app);
     if (state.object_list.empty())
         return;
-    if (state.show_all == 1) {
+    if (state.show_all) {
         for (const objects::SceneObject* obj = state.object_list.head(); obj; obj = obj->next)
             draw_object(app, *obj, obj == state.current_object ? current_pen : other_pen);
     } else {
@@ -88,7 +88,7 @@ void redraw(App& app)
 void set_defaults(App& app)
 {
     ProgramState& state = app.state;
-    state.spare_toggle = 0;
+    state.spare_toggle = false;
     state.viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
     const auto& geometry = app.video.geometry;
     state.viewpoint->viewpoint_data().aspect_ratio =
@@ -101,13 +101,13 @@ void set_defaults(App& app)
     state.current_object = nullptr;
 }
 
-bool start_up(App& app, const StartOptions& options)
+StartResult start_up(App& app, const StartOptions& options)
 {
     std::optional<int16_t> mode = options.mode;
     if (!mode)
         mode = render::choose_video_mode(app.console);
     if (!mode)
-        return false;
+        return StartResult::NoVideoMode;
     app.video = render::init_video(app.screen, *mode);
     app.console.return_to_graphics();
     set_defaults(app);
@@ -119,14 +119,14 @@ bool start_up(App& app, const StartOptions& options)
             const bool loaded = load_scene(app, file);
             std::fclose(file);
             if (!loaded)
-                std::exit(1); // a bad kind line at start-up ends the program after its message
+                return StartResult::BadSceneFile;
         }
         objects::setup_view(app.view, *app.state.viewpoint);
     }
     draw_border(app);
     draw_status_line(app);
     draw_current_object(app);
-    return true;
+    return StartResult::Started;
 }
 
 void key_loop(App& app)
@@ -140,7 +140,7 @@ void key_loop(App& app)
         }
         // The low 8 bits as a signed character: bytes with the high bit set are negative.
         const auto c = static_cast<int8_t>(static_cast<uint8_t>(*key & 0xff));
-        if (dispatch_key(app, c))
+        if (dispatch_key(app, c) == CommandResult::Redraw)
             redraw(app);
         app.console.present(app.screen);
     }
@@ -149,9 +149,12 @@ void key_loop(App& app)
 int run_session(App& app, const StartOptions& options)
 {
     install_handlers();
-    if (!start_up(app, options)) {
+    switch (start_up(app, options)) {
+    case StartResult::Started: break;
+    case StartResult::NoVideoMode:
         app.console.write("\nNo video mode chosen: the input ended at the mode menu.\n");
         return 1;
+    case StartResult::BadSceneFile: return 1; // after the reader's "Bad object type" line
     }
     key_loop(app);
     return 0;

@@ -16,8 +16,14 @@ struct StartOptions {
 // Runs a whole session on the app's console; returns the exit status.
 int run_session(App& app, const StartOptions& options);
 
-// The steps of start-up after the handlers; false when the input ended at the mode menu.
-bool start_up(App& app, const StartOptions& options);
+enum class StartResult {
+    Started,
+    NoVideoMode,  // the input ended at the mode menu
+    BadSceneFile, // the start-up scene file has a bad kind line: the program ends with status 1
+};
+
+// The steps of start-up after the handlers.
+StartResult start_up(App& app, const StartOptions& options);
 
 // Reads keys until a quit key or the end of input.
 void key_loop(App& app);

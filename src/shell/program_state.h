@@ -33,10 +33,10 @@ struct ProgramState {
     objects::SceneObject* current_object = nullptr;   // null exactly when object_list is empty
     std::unique_ptr<objects::SceneObject> viewpoint;  // in neither list, never drawn
     uint16_t edit_mode = MODE_ROTATE_OBJECT_ORIGIN;
-    int16_t show_all = 0;      // 'A': draw every object; 's' renders the whole scene to a file
-    int16_t axes_toggle = 0;   // 'J': show the world axes
-    int16_t status_toggle = 1; // 'k': draw the status line on each redraw
-    int16_t spare_toggle = 0;  // 'j': nothing depends on it
+    bool show_all = false;     // 'A': draw every object; 's' renders the whole scene to a file
+    bool axes_toggle = false;  // 'J': show the world axes
+    bool status_toggle = true; // 'k': draw the status line on each redraw
+    bool spare_toggle = false; // 'j': nothing depends on it
     int16_t rendering = 0;     // 1 while a shaded render runs
 };
 

@@ -109,7 +109,7 @@ void render_key(App& app)
 {
     if (app.state.object_list.empty())
         return;
-    if (app.state.show_all == 1)
+    if (app.state.show_all)
         render_to_file(app);
     else
         render_to_screen(app);

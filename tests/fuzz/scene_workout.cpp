@@ -143,7 +143,7 @@ bool work_out_scene(shell::App& app, Workout workout)
 {
     bool ok = true;
     if (scene_cells(app.state) <= WORK_BUDGET_CELLS) {
-        app.state.show_all = 1;
+        app.state.show_all = true;
         shell::redraw(app);
         if (workout == Workout::Full) {
             shell::dispatch_key(app, 's');

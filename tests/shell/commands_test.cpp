@@ -42,7 +42,7 @@ Effect run_key(uint16_t mode, char key)
     obj->location = {1, 2, 3};
     f.app.state.edit_mode = mode;
     const Frame view_before(*f.app.state.viewpoint), object_before(*obj);
-    EXPECT_EQ(dispatch_key(f.app, key), 1);
+    EXPECT_EQ(dispatch_key(f.app, key), CommandResult::Redraw);
     const Frame view_after(*f.app.state.viewpoint), object_after(*obj);
     if (view_after.turned_from(view_before))
         return Effect::ViewTurned;
@@ -125,10 +125,10 @@ TEST(MotionKeys, ObjectModesWithoutAnObjectDoNothing)
     for (uint16_t mode : {MODE_ROTATE_OBJECT_ORIGIN, MODE_ROTATE_OBJECT_CENTER, MODE_TRANSLATE_OBJECT}) {
         f.app.state.edit_mode = mode;
         for (char key : std::string("udUDrlRLzZfbFB"))
-            EXPECT_EQ(dispatch_key(f.app, key), 1);
+            EXPECT_EQ(dispatch_key(f.app, key), CommandResult::Redraw);
     }
-    EXPECT_EQ(dispatch_key(f.app, '\t'), 1);
-    EXPECT_EQ(dispatch_key(f.app, 'x'), 1);
+    EXPECT_EQ(dispatch_key(f.app, '\t'), CommandResult::Redraw);
+    EXPECT_EQ(dispatch_key(f.app, 'x'), CommandResult::Redraw);
     EXPECT_EQ(f.app.state.current_object, nullptr);
 }
 
@@ -142,13 +142,13 @@ TEST(ObjectKeys, TabCyclesAndDeleteChoosesTheSuccessor)
     EXPECT_EQ(s.current_object, a);
     const SceneObject* order[] = {b, c, a, b};
     for (const SceneObject* expected : order) {
-        EXPECT_EQ(dispatch_key(f.app, '\t'), 1);
+        EXPECT_EQ(dispatch_key(f.app, '\t'), CommandResult::Redraw);
         EXPECT_EQ(s.current_object, expected);
     }
     dispatch_key(f.app, 'n');
     EXPECT_EQ(s.current_object, c);
     // Deleting the last object makes the head current; any other, its successor.
-    EXPECT_EQ(dispatch_key(f.app, 'x'), 1);
+    EXPECT_EQ(dispatch_key(f.app, 'x'), CommandResult::Redraw);
     EXPECT_EQ(s.current_object, a);
     EXPECT_EQ(s.object_list.size(), 2);
     dispatch_key(f.app, 'x');
@@ -184,7 +184,7 @@ TEST(ViewKeys, EscapeResetsTheViewKeepingTheAspectRatio)
     vp.viewpoint_data().dist = 20;
     vp.viewpoint_data().aspect_ratio = 2;
     f.app.screen.put_pixel(300, 300, 9);
-    EXPECT_EQ(dispatch_key(f.app, 27), 0);
+    EXPECT_EQ(dispatch_key(f.app, 27), CommandResult::Stay);
     EXPECT_EQ(f.app.screen.get_pixel(300, 300), 9); // the old picture stays until a redraw
     EXPECT_EQ(vp.location.z, -10.0f);
     EXPECT_EQ(vp.direction.z, 1.0f);

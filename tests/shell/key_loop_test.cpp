@@ -40,8 +40,8 @@ TEST(StartUp, InitialStateAndPicture)
     EXPECT_EQ(s.current_object, nullptr);
     ASSERT_NE(s.viewpoint, nullptr);
     EXPECT_EQ(s.edit_mode, MODE_ROTATE_OBJECT_ORIGIN);
-    EXPECT_EQ(s.status_toggle, 1);
-    EXPECT_EQ(s.show_all, 0);
+    EXPECT_TRUE(s.status_toggle);
+    EXPECT_FALSE(s.show_all);
     EXPECT_FLOAT_EQ(s.viewpoint->viewpoint_data().aspect_ratio, 640.0f / 480.0f);
     const auto& screen = f.app.screen;
     EXPECT_EQ(screen.get_pixel(0, 479), 1);   // border
@@ -57,14 +57,14 @@ TEST(DispatchKey, TogglesFlipAndAskForARedraw)
     ProgramState& s = f.app.state;
     const struct {
         char key;
-        int16_t ProgramState::*toggle;
+        bool ProgramState::*toggle;
     } cases[] = {{'A', &ProgramState::show_all}, {'j', &ProgramState::spare_toggle},
                  {'J', &ProgramState::axes_toggle}, {'k', &ProgramState::status_toggle}};
     for (const auto& c : cases) {
-        const int16_t before = s.*c.toggle;
-        EXPECT_EQ(dispatch_key(f.app, c.key), 1) << c.key;
-        EXPECT_EQ(s.*c.toggle, 1 - before) << c.key;
-        EXPECT_EQ(dispatch_key(f.app, c.key), 1);
+        const bool before = s.*c.toggle;
+        EXPECT_EQ(dispatch_key(f.app, c.key), CommandResult::Redraw) << c.key;
+        EXPECT_EQ(s.*c.toggle, !before) << c.key;
+        EXPECT_EQ(dispatch_key(f.app, c.key), CommandResult::Redraw);
         EXPECT_EQ(s.*c.toggle, before);
     }
 }
@@ -77,13 +77,13 @@ TEST(DispatchKey, ModeCyclingForwardAndBackward)
     const uint16_t forward[] = {MODE_ROTATE_VIEW, MODE_TRANSLATE_OBJECT, MODE_ROTATE_OBJECT_ORIGIN,
                                 MODE_ROTATE_OBJECT_CENTER, MODE_TRANSLATE_VIEW};
     for (uint16_t expected : forward) {
-        EXPECT_EQ(dispatch_key(f.app, 'p'), 0);
+        EXPECT_EQ(dispatch_key(f.app, 'p'), CommandResult::Stay);
         EXPECT_EQ(s.edit_mode, expected);
     }
     const uint16_t backward[] = {MODE_ROTATE_OBJECT_CENTER, MODE_ROTATE_OBJECT_ORIGIN,
                                  MODE_TRANSLATE_OBJECT, MODE_ROTATE_VIEW, MODE_TRANSLATE_VIEW};
     for (uint16_t expected : backward) {
-        EXPECT_EQ(dispatch_key(f.app, 'P'), 0);
+        EXPECT_EQ(dispatch_key(f.app, 'P'), CommandResult::Stay);
         EXPECT_EQ(s.edit_mode, expected);
     }
     for (char key : {'p', 'P'}) {
@@ -108,7 +108,7 @@ TEST(DispatchKey, UnknownKeysChangeNothing)
     AppFixture f;
     for (int8_t key : {int8_t('a'), int8_t('e'), int8_t('0'), int8_t(-27), int8_t(-128), int8_t(0)}) {
         const uint64_t version = f.app.screen.version();
-        EXPECT_EQ(dispatch_key(f.app, key), 0) << int(key);
+        EXPECT_EQ(dispatch_key(f.app, key), CommandResult::Stay) << int(key);
         EXPECT_EQ(f.app.screen.version(), version);
         EXPECT_FALSE(f.app.quit);
     }
@@ -117,9 +117,9 @@ TEST(DispatchKey, UnknownKeysChangeNothing)
 TEST(DispatchKey, ClearAndQuit)
 {
     AppFixture f;
-    EXPECT_EQ(dispatch_key(f.app, 'C'), 1);
+    EXPECT_EQ(dispatch_key(f.app, 'C'), CommandResult::Redraw);
     EXPECT_EQ(f.app.screen.get_pixel(0, 479), 0);
-    EXPECT_EQ(dispatch_key(f.app, 'q'), 0);
+    EXPECT_EQ(dispatch_key(f.app, 'q'), CommandResult::Stay);
     EXPECT_TRUE(f.app.quit);
     AppFixture g;
     dispatch_key(g.app, 'Q');

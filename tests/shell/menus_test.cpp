@@ -163,7 +163,7 @@ TEST(CreateKey, VisitsTheTextScreenAndReloadsThePalette)
     f.app.screen.set_palette_register(7, {1, 2, 3}); // what a mode switch does to the registers
     f.console.feed("3\n");
     reset_visits(f.console);
-    EXPECT_EQ(dispatch_key(f.app, 'c'), 1);
+    EXPECT_EQ(dispatch_key(f.app, 'c'), CommandResult::Redraw);
     EXPECT_EQ(f.console.leaves, 1);
     EXPECT_EQ(f.console.returns, 1);
     EXPECT_TRUE(f.console.in_graphics());
@@ -176,7 +176,7 @@ TEST(EditLightsKey, NoLightsGoesStraightBack)
 {
     AppFixture f;
     reset_visits(f.console);
-    EXPECT_EQ(dispatch_key(f.app, 'm'), 1);
+    EXPECT_EQ(dispatch_key(f.app, 'm'), CommandResult::Redraw);
     EXPECT_EQ(f.console.leaves, 1);
     EXPECT_EQ(f.console.returns, 1);
     EXPECT_EQ(f.console.output, "");
@@ -190,7 +190,7 @@ TEST(EditLightsKey, EveryLightNewestFirst)
     object_menu(f.app);
     f.console.output.clear();
     f.console.feed("\n5 5 5\n");
-    EXPECT_EQ(dispatch_key(f.app, 'm'), 1);
+    EXPECT_EQ(dispatch_key(f.app, 'm'), CommandResult::Redraw);
     EXPECT_EQ(f.console.output, "Edit light 0\n\nLight Origin: {2.000000, 2.000000, 2.000000}: "
                                 "Edit light 1\n\nLight Origin: {1.000000, 1.000000, 1.000000}: ");
     const SceneObject* newest = f.app.state.light_list.head();
@@ -208,7 +208,7 @@ TEST(ModifyKey, ViewModesEditTheViewpointWithoutColoursAndRebuildTheView)
         // Origin, scale, rotations, field of view, aspect ratio, look-at.
         f.console.feed("0 5 -10\n\n\n\n\n1 0 0\n");
         reset_visits(f.console);
-        EXPECT_EQ(dispatch_key(f.app, 'M'), 1);
+        EXPECT_EQ(dispatch_key(f.app, 'M'), CommandResult::Redraw);
         const std::string& out = f.console.output;
         EXPECT_EQ(out.rfind("Modify viewpoint\n\n\nObject Origin: {0.000000, 0.000000, -10.000000}: ", 0), 0u)
             << out;
@@ -240,7 +240,7 @@ TEST(ModifyKey, ObjectModesEditTheCurrentObject)
         const view::Matrix view_before = f.app.view.transformation.forward;
         // Origin, scale, rotations, u/v range (4), steps (2), a, c, k, colours, phong.
         f.console.feed("1 2 3\n\n\n\n\n\n\n\n\n0.5\n\n\n0 0 1\n0.25\n");
-        EXPECT_EQ(dispatch_key(f.app, 'M'), 1);
+        EXPECT_EQ(dispatch_key(f.app, 'M'), CommandResult::Redraw);
         const std::string& out = f.console.output;
         EXPECT_EQ(out.rfind("Modify object\n\n\nObject Origin: ", 0), 0u) << out;
         EXPECT_NE(out.find("Value of c: "), std::string::npos);
@@ -259,7 +259,7 @@ TEST(ModifyKey, AnObjectModeWithNoObjectDoesNothing)
     AppFixture f;
     f.console.feed("1 2 3\n");
     reset_visits(f.console);
-    EXPECT_EQ(dispatch_key(f.app, 'M'), 1);
+    EXPECT_EQ(dispatch_key(f.app, 'M'), CommandResult::Redraw);
     EXPECT_EQ(f.console.leaves, 0);
     EXPECT_EQ(f.console.output, "");
     EXPECT_EQ(f.app.state.current_object, nullptr);
@@ -271,12 +271,12 @@ TEST(FileKeys, AnEmptyNameAbortsAndOnlyTheTriangleKeysStayInGraphics)
     const struct {
         char key;
         const char* prompt;
-        int16_t redraw;
+        CommandResult redraw;
         int visits;
-    } cases[] = {{'o', "DKB output file (cr to abort)? ", 1, 1},
-                 {'O', "Wire output file (cr to abort)? ", 1, 1},
-                 {'t', "Triangle output file (cr to abort)? ", 0, 0},
-                 {'T', "Triangle output file (cr to abort)? ", 0, 0}};
+    } cases[] = {{'o', "DKB output file (cr to abort)? ", CommandResult::Redraw, 1},
+                 {'O', "Wire output file (cr to abort)? ", CommandResult::Redraw, 1},
+                 {'t', "Triangle output file (cr to abort)? ", CommandResult::Stay, 0},
+                 {'T', "Triangle output file (cr to abort)? ", CommandResult::Stay, 0}};
     for (const auto& c : cases) {
         for (const char* reply : {"\n", ""}) {
             AppFixture f;
