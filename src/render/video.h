@@ -1,13 +1,11 @@
-// Video modes and the palette: the user picks one of five 256-colour modes at start-up, the
+// Video modes and the palette: one of five 256-colour modes (the shell's mode menu picks it), the
 // screen is set to it, the fixed palette is loaded and the screen geometry is taken.
 #pragma once
 
-#include "platform/console.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace sw::render {
 
@@ -26,10 +24,6 @@ struct Video {
     platform::Palette palette{};
     platform::ScreenGeometry geometry{};
 };
-
-// Prints the mode menu and reads a mode number, asking again until it gets 0 to 4.
-// nullopt when the input ends first.
-std::optional<int16_t> choose_video_mode(platform::Console& console);
 
 // Sets the screen to the mode (0 to 4), drawing colour 15, builds and loads the palette and
 // takes the screen geometry from the viewport.

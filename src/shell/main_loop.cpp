@@ -4,7 +4,8 @@
 #include "shell/commands.h"
 #include "shell/render_commands.h"
 #include "shell/menus.h"
-#include "shell/signals.h"
+#include "platform/signals.h"
+#include "shell/mode_menu.h"
 #include "view/projection.h"
 
 #include <cstdio>
@@ -105,7 +106,7 @@ StartResult start_up(App& app, const StartOptions& options)
 {
     std::optional<int16_t> mode = options.mode;
     if (!mode)
-        mode = render::choose_video_mode(app.console);
+        mode = choose_video_mode(app.console);
     if (!mode)
         return StartResult::NoVideoMode;
     app.video = render::init_video(app.screen, *mode);
@@ -148,7 +149,7 @@ void key_loop(App& app)
 
 int run_session(App& app, const StartOptions& options)
 {
-    install_handlers();
+    platform::install_handlers();
     switch (start_up(app, options)) {
     case StartResult::Started: break;
     case StartResult::NoVideoMode:

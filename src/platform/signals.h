@@ -1,7 +1,7 @@
 // The program's handlers for fatal signals and for errors reported by the maths functions.
 #pragma once
 
-namespace sw::shell {
+namespace sw::platform {
 
 // Installs on_signal for SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV and SIGTERM, in this order.
 void install_handlers();
@@ -31,4 +31,4 @@ enum MathErrorKind : int {
 // the error is handled and the computation goes on with the function's default result.
 int on_math_error(int kind, const char* function_name);
 
-} // namespace sw::shell
+} // namespace sw::platform

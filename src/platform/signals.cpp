@@ -1,4 +1,4 @@
-#include "shell/signals.h"
+#include "platform/signals.h"
 
 #include "platform/console.h"
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace sw::shell {
+namespace sw::platform {
 
 namespace {
 
@@ -144,4 +144,4 @@ int on_math_error(int kind, const char* function_name)
     return 1;
 }
 
-} // namespace sw::shell
+} // namespace sw::platform

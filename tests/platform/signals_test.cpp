@@ -1,11 +1,11 @@
-#include "shell/signals.h"
+#include "platform/signals.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
-namespace sw::shell {
+namespace sw::platform {
 namespace {
 
 std::string message_of(int signal_number, int sub_code)
@@ -77,4 +77,4 @@ TEST(MathErrors, MessagesAndHandledResult)
 }
 
 } // namespace
-} // namespace sw::shell
+} // namespace sw::platform
