@@ -179,19 +179,14 @@ void hyperboloid(TextSink& out, const SceneObject& obj)
     texture(out, obj, Precision::Six);
 }
 
-void paraboloid(TextSink& out, const SceneObject& obj)
+// The paraboloid and the cone: the quadric and its lower cuts (opening), then the cut at the
+// height v_max squared, and the placement in three decimals.
+void cut_at_top(TextSink& out, const SceneObject& obj, const char* opening)
 {
     if (!obj.params)
         return;
     const float height = obj.params->v_max * obj.params->v_max;
-    out.put("{ Define a paraboloid. }\n"
-            "OBJECT\n"
-            "   INTERSECTION\n"
-            "      QUADRIC <1.0  1.0  0.0>\n"
-            "              <0.0  0.0  0.0>\n"
-            "              <0.0  0.0 -1.0>\n"
-            "              0.0\n"
-            "      END_QUADRIC\n");
+    out.put(opening);
     out.print("      PLANE <0 0  1> %f END_PLANE\n", d(height));
     out.put("   END_INTERSECTION\n");
     scale_line(out, obj, Precision::Three);
@@ -200,26 +195,31 @@ void paraboloid(TextSink& out, const SceneObject& obj)
     texture(out, obj, Precision::Three);
 }
 
+void paraboloid(TextSink& out, const SceneObject& obj)
+{
+    cut_at_top(out, obj,
+               "{ Define a paraboloid. }\n"
+               "OBJECT\n"
+               "   INTERSECTION\n"
+               "      QUADRIC <1.0  1.0  0.0>\n"
+               "              <0.0  0.0  0.0>\n"
+               "              <0.0  0.0 -1.0>\n"
+               "              0.0\n"
+               "      END_QUADRIC\n");
+}
+
 void cone(TextSink& out, const SceneObject& obj)
 {
-    if (!obj.params)
-        return;
-    const float height = obj.params->v_max * obj.params->v_max;
-    out.put("{ Define a (half) cone. }\n"
-            "OBJECT\n"
-            "   INTERSECTION\n"
-            "      QUADRIC <1.0  1.0 -1.0>\n"
-            "              <0.0  0.0  0.0>\n"
-            "              <0.0  0.0  0.0>\n"
-            "              0.0\n"
-            "      END_QUADRIC\n"
-            "      PLANE <0 0 -1> 0 END_PLANE\n");
-    out.print("      PLANE <0 0  1> %f END_PLANE\n", d(height));
-    out.put("   END_INTERSECTION\n");
-    scale_line(out, obj, Precision::Three);
-    rotate_lines(out, obj, Precision::Three, ALWAYS);
-    translate_line(out, obj);
-    texture(out, obj, Precision::Three);
+    cut_at_top(out, obj,
+               "{ Define a (half) cone. }\n"
+               "OBJECT\n"
+               "   INTERSECTION\n"
+               "      QUADRIC <1.0  1.0 -1.0>\n"
+               "              <0.0  0.0  0.0>\n"
+               "              <0.0  0.0  0.0>\n"
+               "              0.0\n"
+               "      END_QUADRIC\n"
+               "      PLANE <0 0 -1> 0 END_PLANE\n");
 }
 
 } // namespace

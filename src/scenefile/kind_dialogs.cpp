@@ -5,6 +5,8 @@
 #include "scenefile/dialogs.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -53,6 +55,20 @@ void set_aspect_ratio(SceneObject& viewpoint, objects::ViewpointData& data, floa
     viewpoint.right = rescaled;
 }
 
+struct NamedValue {
+    char name;
+    float* value;
+};
+
+// "Value of a: %f : " for each coefficient in turn.
+void ask_named_values(Console& console, std::initializer_list<NamedValue> values)
+{
+    for (const NamedValue& v : values) {
+        const std::string prompt = std::string("Value of ") + v.name + ": %f : ";
+        ask_real(console, KIND_REPLY_LIMIT, prompt.c_str(), *v.value);
+    }
+}
+
 } // namespace
 
 void ask_viewpoint_values(Console& console, SceneObject& obj)
@@ -79,31 +95,20 @@ void ask_subdivision_epsilon(Console& console, SceneObject& obj)
 
 void ask_torus_values(Console& console, SceneObject& obj)
 {
-    auto* torus = std::get_if<objects::TorusData>(&obj.extra);
-    if (!torus)
-        return;
-    ask_real(console, KIND_REPLY_LIMIT, "Value of a: %f : ", torus->a);
-    ask_real(console, KIND_REPLY_LIMIT, "Value of k: %f : ", torus->k);
+    if (auto* torus = std::get_if<objects::TorusData>(&obj.extra))
+        ask_named_values(console, {{'a', &torus->a}, {'k', &torus->k}});
 }
 
 void ask_coil_values(Console& console, SceneObject& obj)
 {
-    auto* coil = std::get_if<objects::CoilData>(&obj.extra);
-    if (!coil)
-        return;
-    ask_real(console, KIND_REPLY_LIMIT, "Value of a: %f : ", coil->a);
-    ask_real(console, KIND_REPLY_LIMIT, "Value of c: %f : ", coil->c);
-    ask_real(console, KIND_REPLY_LIMIT, "Value of k: %f : ", coil->k);
+    if (auto* coil = std::get_if<objects::CoilData>(&obj.extra))
+        ask_named_values(console, {{'a', &coil->a}, {'c', &coil->c}, {'k', &coil->k}});
 }
 
 void ask_squishy_values(Console& console, SceneObject& obj)
 {
-    auto* squishy = std::get_if<objects::SquishyData>(&obj.extra);
-    if (!squishy)
-        return;
-    ask_real(console, KIND_REPLY_LIMIT, "Value of a: %f : ", squishy->a);
-    ask_real(console, KIND_REPLY_LIMIT, "Value of b: %f : ", squishy->b);
-    ask_real(console, KIND_REPLY_LIMIT, "Value of c: %f : ", squishy->c);
+    if (auto* squishy = std::get_if<objects::SquishyData>(&obj.extra))
+        ask_named_values(console, {{'a', &squishy->a}, {'b', &squishy->b}, {'c', &squishy->c}});
 }
 
 void ask_polygon_vertices(Console& console, SceneObject& obj)
