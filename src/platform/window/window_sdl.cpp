@@ -1,8 +1,11 @@
 // The SDL2 window back end: one resizable window that shows either the 80x25 text screen or
-// the picture, and whose keys are the keyboard. It implements:
+// the picture, and whose keys are the keyboard. It is the window module (window_module.h):
+// the program opens it with dlopen, and it implements:
 //
-//   open_window_console  SDL video and the window, titled "scenewright - <scene file>";
-//                        any failure gives null and one line that points to --headless
+//   scenewright_open_window
+//                        the module's one entry point: SDL video and the window, titled
+//                        "scenewright - <scene file>"; any failure gives null and one line that
+//                        points to --headless
 //   write                the text screen, or a few lines over the bottom of the picture
 //   read_line, read_key  keys typed in the window; a line is echoed and edited (text_screen.h);
 //                        closing the window is the end of input (nullopt from then on)
@@ -21,7 +24,7 @@
 // black bands over the bottom of the picture. They stay over the picture until a present
 // finds the picture redrawn after they were shown, as they would stay on a screen until the
 // next clearing; leaving or returning to graphics takes them away at once.
-#include "platform/window/window.h"
+#include "platform/window/window_module.h"
 
 #include "platform/frame.h"
 #include "platform/screen.h"
@@ -29,10 +32,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace sw::platform {
 
@@ -374,12 +380,18 @@ void WindowConsole::draw()
 
 } // namespace
 
-std::unique_ptr<Console> open_window_console(const std::string& scene_name, std::string& error)
-{
-    auto console = std::make_unique<WindowConsole>();
-    if (!console->open(scene_name, error))
-        return nullptr;
-    return console;
-}
-
 } // namespace sw::platform
+
+// The module is built with hidden visibility: this is the one symbol it exports.
+extern "C" __attribute__((visibility("default"))) sw::platform::Console*
+scenewright_open_window(const char* scene_name, char* error, size_t error_size)
+{
+    static_assert(std::is_same_v<decltype(&scenewright_open_window), sw::platform::WindowModuleEntry>);
+    auto console = std::make_unique<sw::platform::WindowConsole>();
+    std::string why;
+    if (console->open(scene_name ? scene_name : "", why))
+        return console.release();
+    if (error && error_size > 0)
+        std::snprintf(error, error_size, "%s", why.c_str());
+    return nullptr;
+}
