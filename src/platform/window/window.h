@@ -9,8 +9,10 @@
 
 namespace sw::platform {
 
-// Opens the window, titled with the program and the scene file name. On failure (no display,
-// or a build without SDL2) returns null and sets error to one line that says why.
+// Opens the window, titled with the program and the scene file name; SDL is loaded here, with
+// the window module (window_module.h), and not before. On failure (no display, a window module
+// that is missing or can't be loaded, or a build without SDL2) returns null and sets error to
+// one line that says why.
 std::unique_ptr<Console> open_window_console(const std::string& scene_name, std::string& error);
 
 } // namespace sw::platform
