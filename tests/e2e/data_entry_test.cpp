@@ -281,20 +281,44 @@ TEST(BadInput, AWriteFailureIsReportedAndTheSessionGoesOn)
     EXPECT_TRUE(fs::exists(dir / "ok.val"));
 }
 
-TEST(BadInput, OverLongNamesAreCutAtTheirBuffers)
+// A typed file name is used whole, however long (the old reply buffers kept 31 characters of a
+// scene name and 79 of an export name, and wrote the file under the shorter name).
+TEST(FileNames, LongNamesAreWrittenUnderExactlyThatName)
 {
     TempDir dir;
-    const std::string scene_name(40, 's');
-    const std::string dkb_name(100, 'd');
-    const SessionResult r =
-        run_headless({"--mode", "2"}, "O" + scene_name + "\no" + dkb_name + "\nq", dir.path());
+    const std::string scene_name(60, 's');
+    const std::string dkb_name(120, 'd');
+    const std::string triangle_name = std::string(150, 't') + ".tri";
+    const SessionResult r = run_headless(
+        {"--mode", "2"}, "O" + scene_name + "\no" + dkb_name + "\nT" + triangle_name + "\nq", dir.path());
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(read_file(dir / std::string(31, 's')), viewpoint_record);
-    EXPECT_TRUE(fs::exists(dir / std::string(79, 'd')));
+    EXPECT_EQ(read_file(dir / scene_name), viewpoint_record);
+    EXPECT_EQ(read_file(dir / dkb_name).rfind("INCLUDE \"colors.dat\"\n", 0), 0u);
+    EXPECT_TRUE(fs::exists(dir / triangle_name));
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++files;
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files, 3);
+}
+
+// A name the file system can't hold (a component beyond 255 bytes, a path beyond the path
+// limit) is refused with the whole name and asked for again; nothing is written under a part of it.
+TEST(FileNames, NamesBeyondTheSystemsLimitsAreRefusedWhole)
+{
+    TempDir dir;
+    const std::string component(300, 'n');
+    std::string path;
+    while (path.size() < 4200)
+        path += "p/";
+    path += "x.val";
+    const SessionResult r = run_headless(
+        {"--mode", "2"}, "O" + component + "\n" + path + "\n\no" + component + "\n\nq", dir.path());
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(count_of(r.out, "Bad file name: '" + component + "'\n"), 2) << r.out.substr(0, 1000);
+    // The console keeps 4096 bytes of a line: that much of the path is the name refused.
+    EXPECT_EQ(count_of(r.out, "Bad file name: '" + path.substr(0, 4096) + "'\n"), 1);
+    EXPECT_EQ(r.out.find("Failed"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 } // namespace
