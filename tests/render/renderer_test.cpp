@@ -125,6 +125,37 @@ TEST_F(RendererTest, FullyLitWhiteStoresWhiteBytesAndTheWhitePaletteIndex)
     EXPECT_EQ(renderer.depth_read(3, 3), static_cast<uint16_t>(10.0f * std::sqrt(100.5f)));
 }
 
+// A surface seen from the side its normals point away from (the inner wall of an open surface)
+// is lit as a ray tracer lights it: as the same surface with its normals turned toward the eye.
+TEST_F(RendererTest, SurfaceFacingAwayIsLitOnTheSideTheEyeSees)
+{
+    const Vector lights[2] = {{3, 2, 10}, {-5, 0, 4}};
+    // Normals (0.1 x, 0, 1) toward the eye, or the same turned round, away from it.
+    auto render_facing = [&](float side) {
+        renderer.start_render({0, 0, 10}, lights);
+        clear_band(renderer.bands());
+        ScanPolygon p;
+        p.count = 4;
+        const float corners[4][2] = {{-4, -3}, {4, -3}, {4, 3}, {-4, 3}};
+        for (int i = 0; i < 4; ++i)
+            p.vertices[i] = vertex_at({corners[i][0], corners[i][1], 0},
+                                      {side * 0.1f * corners[i][0], 0, side});
+        renderer.begin_surface({0.5f, 0.8f, 0.3f});
+        renderer.render_polygon(p, identity);
+        return band_bytes();
+    };
+    const std::vector<uint8_t> toward = render_facing(1.0f);
+    const std::vector<uint8_t> away = render_facing(-1.0f);
+    EXPECT_EQ(away, toward);
+    int drawn = 0, lit = 0;
+    for (size_t i = 0; i < away.size(); i += 3) {
+        drawn += away[i] + away[i + 1] + away[i + 2] > 0;
+        lit += away[i + 1] > 255.0f * 0.2f * 0.8f + 1; // more than the ambient green
+    }
+    EXPECT_GT(drawn, 30);
+    EXPECT_EQ(lit, drawn);
+}
+
 TEST_F(RendererTest, CoverageMapsScanRowsToScreenRowsFromTheTop)
 {
     // The whole view: scan rows -3..2 are covered (row 3's centres lie above the top edge),
