@@ -10,6 +10,13 @@ namespace sw::exporter::dkb {
 // when the object has no grid to walk (has_grid).
 void write_composite(const objects::SceneObject& obj, TextSink& out);
 
+// True when the three corner normals, as the file writes them ("%.3f", read back in double),
+// lie strictly on one side of the face as written: with F = (p1 − p2) × (p3 − p2), every
+// ni · F / |F| above 1e-9, or every one below −1e-9. A face whose F is zero counts as true.
+// A smooth triangle for which this fails is written flat.
+bool normals_on_one_side(const view::Vector& p1, const view::Vector& n1, const view::Vector& p2,
+                         const view::Vector& n2, const view::Vector& p3, const view::Vector& n3);
+
 // The block of a kind the ray tracer has a primitive for (ellipsoid, hyperboloid, paraboloid,
 // plane, torus, cone).
 void write_primitive(const objects::SceneObject& obj, TextSink& out);
