@@ -22,11 +22,6 @@ std::string joined(const std::vector<std::string>& parts)
     return all;
 }
 
-std::vector<std::string> reversed(std::vector<std::string> parts)
-{
-    return {parts.rbegin(), parts.rend()};
-}
-
 // Every kind the menu offers, each with some replies accepted, some refused and some asked
 // again. After 'c' the menu reply and every dialog answer is one line; the polygon's closed
 // question takes one key.
@@ -82,7 +77,7 @@ const char* const default_bezier_net = "-1.500000 -1.000000 -1.500000\n"
                                        "0.500000 1.500000 1.500000\n"
                                        "1.500000 1.000000 1.500000\n";
 
-// The records of the scene built above, oldest object first (the file holds them newest first).
+// The records of the scene built above, oldest object first (as the file holds them).
 const std::string standard_frame = "0 0 1\n0 1 0\n1 0 0\n";
 const std::string surface_frame = "0 1 0\n0 0 1\n1 0 0\n";
 const std::vector<std::string> object_records = {
@@ -103,11 +98,12 @@ const std::vector<std::string> light_records = {
     "1\n100 100 -100\n0 0 1\n0 1 0\n1 0 0\n1 1 1\n1 1 1 0 1\n\n",
 };
 
-// The file a save writes: the viewpoint, the objects newest first, the lights newest first.
+// The file a save writes: the viewpoint, then each list from its tail, the oldest object and
+// the oldest light first (the order a load of the file reads them in).
 std::string scene_file(const std::vector<std::string>& objects_oldest_first,
                        const std::vector<std::string>& lights_oldest_first)
 {
-    return viewpoint_record + joined(reversed(objects_oldest_first)) + joined(reversed(lights_oldest_first));
+    return viewpoint_record + joined(objects_oldest_first) + joined(lights_oldest_first);
 }
 
 TEST(DataEntry, EveryKindThroughTheMenuIsSavedWithItsValues)
@@ -130,11 +126,13 @@ TEST(DataEntry, EveryKindThroughTheMenuIsSavedWithItsValues)
     EXPECT_EQ(files, 1);
 }
 
-TEST(DataEntry, ASavedSceneLoadsBackInReverseOrderAtStartUpAndFromDumpVal)
+// A load and a save keep a file as it is (the save walks each list from its tail; it used to
+// walk from the head and so reversed the file on every load and save).
+TEST(DataEntry, ASavedSceneLoadsBackAndSavesAsTheSameFileAtStartUpAndFromDumpVal)
 {
     TempDir dir;
     write_file(dir / "scene.val", scene_file(object_records, light_records));
-    const std::string reloaded = scene_file(reversed(object_records), reversed(light_records));
+    const std::string reloaded = scene_file(object_records, light_records);
 
     const SessionResult start = run_headless({"--mode", "2", "scene.val"}, "Oagain.val\nq", dir.path());
     EXPECT_EQ(start.exit_status, 0) << start.err;
@@ -151,6 +149,23 @@ TEST(DataEntry, ASavedSceneLoadsBackInReverseOrderAtStartUpAndFromDumpVal)
     EXPECT_EQ(read_file(dir / "twice.val"), viewpoint_record + joined(object_records) +
                                                 joined(object_records) + joined(light_records) +
                                                 joined(light_records));
+}
+
+// The sample scenes through the program: loaded at start-up and saved, each is the same file.
+TEST(DataEntry, ExampleScenesLoadAndSaveAsTheSameFile)
+{
+    TempDir dir;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".val")
+            continue;
+        ++files;
+        const SessionResult r =
+            run_headless({"--mode", "2", entry.path().string()}, "Osaved.val\nq", dir.path());
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(read_file(dir / "saved.val"), read_file(entry.path())) << entry.path();
+    }
+    EXPECT_EQ(files, 4);
 }
 
 TEST(DataEntry, ExportsWriteTheirFiles)
