@@ -3,6 +3,7 @@
 // world coordinates, so every normal belongs to the point beside it.
 #include "export/dkb_parts.h"
 #include "export/surface_grid.h"
+#include "objects/bezier.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -95,10 +96,45 @@ void write_bound(TextSink& out, const Bounds& box)
     out.put(" END_SPHERE\n   END_BOUND\nEND_COMPOSITE\n");
 }
 
+// The Bezier patch as one composite of the pieces its drawing fills, in drawing order: each
+// piece a cell with A, B, C, D its corners at (u0, v0), (u0, v1), (u1, v1), (u1, v0), the points
+// as the subdivision computes them and the normals the patch's own at those parameters, so that
+// the ray tracer draws the shape the preview shows, lit on the same side.
+void write_patch(const objects::SceneObject& obj, TextSink& out)
+{
+    if (!obj.params || !obj.ops || !obj.ops->surface_normal)
+        return;
+    out.put("COMPOSITE\n");
+    Bounds box;
+    objects::for_each_patch_piece(obj, [&](const objects::ControlNet& piece, const objects::PatchRange& r) {
+        auto corner = [&](const Vector& net_point, float u, float v) {
+            GridCorner c;
+            objects::to_world(obj, net_point, c.point);
+            Vector n{0.0f, 0.0f, 0.0f};
+            obj.ops->surface_normal(obj, u, v, n);
+            c.normal = world_unit_normal(obj, n);
+            return c;
+        };
+        const GridCorner a = corner(piece[0], r.u0, r.v0);
+        const GridCorner b = corner(piece[3], r.u0, r.v1);
+        const GridCorner c = corner(piece[15], r.u1, r.v1);
+        const GridCorner d = corner(piece[12], r.u1, r.v0);
+        for (const GridCorner* p : {&a, &b, &c, &d})
+            box.extend(p->point);
+        write_smooth_triangle(out, a, b, d);
+        write_smooth_triangle(out, b, c, d);
+    });
+    write_bound(out, box);
+}
+
 } // namespace
 
 void write_composite(const objects::SceneObject& obj, TextSink& out)
 {
+    if (obj.kind == objects::OBJ_BEZIER) {
+        write_patch(obj, out);
+        return;
+    }
     if (!has_grid(obj))
         return;
     GridWalker grid(obj);

@@ -7,7 +7,8 @@
 namespace sw::exporter::dkb {
 
 // The object as bounded composites of smooth triangles, one composite per strip of u; nothing
-// when the object has no grid to walk (has_grid).
+// when the object has no grid to walk (has_grid). A Bezier patch is one composite of the pieces
+// its subdivision draws.
 void write_composite(const objects::SceneObject& obj, TextSink& out);
 
 // True when the three corner normals, as the file writes them ("%.3f", read back in double),

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace sw::objects {
 
@@ -18,8 +19,22 @@ using ControlNet = std::array<Vector, 16>;
 // flat (a degenerate one) then stops at 4^8 quadrilaterals instead of 4^255.
 inline constexpr int MAX_BEZIER_DEPTH = 8;
 
+// The parameters a piece of the subdivision covers: u from u0 to u1, v from v0 to v1. Its net's
+// corners lie on the patch: P[0][0] at (u0, v0), P[0][3] at (u0, v1), P[3][3] at (u1, v1) and
+// P[3][0] at (u1, v0).
+struct PatchRange {
+    float u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;
+};
+
 void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx);
+// Draws the pieces of net, the patch's whole net (u and v from 0 to 1), split from depth on.
 void subdivide_patch(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx, int depth);
+
+// The pieces draw_bezier draws, in the order it draws them (the same splits, flatness tests and
+// depth limits), each with the parameters it covers; nothing for a patch without a parameter
+// block. The shaded render and the DKB file both take the patch as these pieces.
+void for_each_patch_piece(const SceneObject& obj,
+                          const std::function<void(const ControlNet& piece, const PatchRange& range)>& visit);
 
 // Every row split at its midpoint: low gets v in [0, 1/2], high v in [1/2, 1]. The outputs may
 // be the input.
@@ -31,7 +46,10 @@ void split_columns(const ControlNet& net, ControlNet& high, ControlNet& low);
 // be had (coinciding or collinear corners), with the messages of the degenerate cases.
 float patch_flatness(const ControlNet& net);
 int patch_is_flat(const SceneObject& obj, const ControlNet& net);
-void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx);
+// The piece as the quadrilateral of its corners; in a shaded render filled with the patch's own
+// normals at the corners' parameters.
+void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx,
+                     const PatchRange& range = {});
 
 // 1 with the unit normal and offset of the plane through the points, 0 when there is none.
 int plane_through_points(int count, const Vector* points, Vector& normal, float& d, float& length1,
