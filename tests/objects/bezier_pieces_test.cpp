@@ -81,8 +81,9 @@ TEST(BezierPieces, EachPieceKnowsTheParametersItCovers)
                     << "corner " << k.index << " at (" << k.u << ", " << k.v << ")";
             }
         });
-        if (c.pieces >= 0)
+        if (c.pieces >= 0) {
             EXPECT_EQ(pieces, c.pieces);
+        }
         EXPECT_EQ(area, 1.0);
     }
     auto bare = new_scene_object(OBJ_BEZIER);
