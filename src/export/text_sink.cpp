@@ -46,6 +46,17 @@ size_t format_fixed(char* out, float value, int decimals)
     return n;
 }
 
+double written_fixed(float value, int decimals)
+{
+    // The digits written are those of the scaled value rounded to an integer k, so the text is
+    // k / 10^decimals, and the division gives the double nearest to it as strtod does. Beyond
+    // the exact range a float is a whole number, written and read back as it is.
+    const double scaled = static_cast<double>(value) * POWERS_OF_TEN[decimals];
+    if (!(std::fabs(scaled) < EXACT_LIMIT))
+        return static_cast<double>(value);
+    return std::nearbyint(scaled) / POWERS_OF_TEN[decimals];
+}
+
 TextSink::TextSink(std::FILE* file) : file_(file), buffer_(SINK_BUFFER_BYTES) {}
 
 void TextSink::drain()

@@ -20,6 +20,9 @@ inline constexpr size_t FIXED_MAX_CHARS = 64;
 // widened to double, and returns the number of characters (no terminating zero).
 size_t format_fixed(char* out, float value, int decimals);
 
+// The number format_fixed writes, read back as a double (what strtod gives for that text).
+double written_fixed(float value, int decimals);
+
 class TextSink {
 public:
     explicit TextSink(std::FILE* file);

@@ -210,10 +210,11 @@ void squishy_normaler(const SceneObject& obj, float u, float v, Vector& out)
         n = divided(n, len);
     }
 
-    // Orient away from the unit circle at the point's height.
+    // Orient away from the axis of the point's own cross-section (the local z axis), so that the
+    // normal points outward wherever the semi-axes are positive, whatever their size.
     Vector point;
     squishy_point(obj, u, v, point);
-    const Vector outward = point - floats(dcos(phi), dsin(phi), theta);
+    const Vector outward{point.x, point.y, 0.0f};
     if (dot(n, outward) < 0.0f)
         n = {-n.x, -n.y, -n.z};
     out = n;

@@ -1,6 +1,8 @@
 #include "render/clip.h"
 
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace sw::render {
 
@@ -20,19 +22,15 @@ void report_too_many(int count)
     std::fprintf(stderr, "clip_polygon: too many vertices: %d\n", count);
 }
 
-} // namespace
-
-bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int field, int sign,
-                       float k)
+// Sutherland-Hodgman against the plane where distance(vertex) is 0; distance <= 0 is inside.
+template <typename Distance>
+bool clip_by(const ScanPolygon& source, ScanPolygon& destination, Distance distance)
 {
     destination.count = 0;
     destination.mask = source.mask;
     const int count = source.count;
     if (count <= 0)
         return true;
-
-    const float s = static_cast<float>(sign);
-    auto distance = [&](const ScanVertex& v) { return s * v.field(field) - v.sw * k; };
 
     const ScanVertex* u = &source.vertices[count - 1];
     float tu = distance(*u);
@@ -62,6 +60,21 @@ bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int 
     return true;
 }
 
+// The part of source where sw >= w0.
+bool clip_to_near_w(const ScanPolygon& source, ScanPolygon& destination, float w0)
+{
+    return clip_by(source, destination, [w0](const ScanVertex& v) { return w0 - v.sw; });
+}
+
+} // namespace
+
+bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int field, int sign,
+                       float k)
+{
+    const float s = static_cast<float>(sign);
+    return clip_by(source, destination, [&](const ScanVertex& v) { return s * v.field(field) - v.sw * k; });
+}
+
 ClipResult clip_polygon(ScanPolygon& polygon, const ClipBox& box)
 {
     const int count = polygon.count;
@@ -71,7 +84,8 @@ ClipResult clip_polygon(ScanPolygon& polygon, const ClipBox& box)
         return CLIP_OUT;
     }
 
-    int outside[6] = {};
+    // Planes 0 to 5 as in CLIP_PLANES; plane 6 is the near plane in w.
+    int outside[7] = {};
     for (int i = 0; i < count; ++i) {
         const ScanVertex& v = polygon.vertices[i];
         outside[0] += v.sx < box.x0 * v.sw;
@@ -80,14 +94,20 @@ ClipResult clip_polygon(ScanPolygon& polygon, const ClipBox& box)
         outside[3] += v.sy > box.y1 * v.sw;
         outside[4] += v.sz < box.z0 * v.sw;
         outside[5] += v.sz > box.z1 * v.sw;
+        outside[6] += v.sw < box.w0;
+    }
+    const float bounds[7] = {box.x0, box.x1, box.y0, box.y1, box.z0, box.z1, box.w0};
+    for (int plane = 0; plane < 7; ++plane) {
+        if (std::isinf(bounds[plane]))
+            outside[plane] = 0; // no plane there
     }
 
     bool all_inside = true;
-    for (int plane = 0; plane < 6; ++plane)
+    for (int plane = 0; plane < 7; ++plane)
         all_inside = all_inside && outside[plane] == 0;
     if (all_inside)
         return CLIP_IN;
-    for (int plane = 0; plane < 6; ++plane) {
+    for (int plane = 0; plane < 7; ++plane) {
         if (outside[plane] == count) {
             polygon.count = 0;
             return CLIP_OUT;
@@ -98,11 +118,15 @@ ClipResult clip_polygon(ScanPolygon& polygon, const ClipBox& box)
     ScanPolygon scratch;
     ScanPolygon* in = &polygon;
     ScanPolygon* out = &scratch;
-    for (int plane = 0; plane < 6; ++plane) {
+    // The near plane first: what lies behind the eye is gone before any other plane's test,
+    // which multiplies by w, meets it.
+    for (int plane : {6, 0, 1, 2, 3, 4, 5}) {
         if (outside[plane] == 0)
             continue;
-        if (!clip_to_halfspace(*in, *out, CLIP_PLANES[plane].field, CLIP_PLANES[plane].sign,
-                               k[plane])) {
+        const bool fits = plane == 6 ? clip_to_near_w(*in, *out, box.w0)
+                                     : clip_to_halfspace(*in, *out, CLIP_PLANES[plane].field,
+                                                         CLIP_PLANES[plane].sign, k[plane]);
+        if (!fits) {
             report_too_many(SCAN_MAX_VERTICES + 1);
             polygon.count = 0;
             return CLIP_OUT;

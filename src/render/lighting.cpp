@@ -112,6 +112,10 @@ ShadeReport shade_point(const Lighting& lighting, view::Vector p, view::Vector n
 
     // The same for every light, so normalised once.
     view::Vector to_eye = lighting.eye - p;
+    // Lit on the side the eye sees, as a ray tracer lights it: an open surface's inner wall
+    // gets its normal turned toward the eye.
+    if (view::dot(n, to_eye) < 0.0f)
+        n = {-n.x, -n.y, -n.z};
     const bool eye_usable = normalize_checked(to_eye);
     for (const view::Vector& light : lighting.lights) {
         float d = 0.0f;

@@ -61,8 +61,9 @@ void Renderer::setup_render_window()
     clip_box_.x1 = static_cast<float>(width) / 2.0f;
     clip_box_.y0 = -static_cast<float>(height) / 2.0f;
     clip_box_.y1 = static_cast<float>(height) / 2.0f;
-    clip_box_.z0 = CLIP_NEAR_Z;
+    clip_box_.z0 = -std::numeric_limits<float>::infinity(); // no plane: the near plane is in w
     clip_box_.z1 = CLIP_FAR_Z;
+    clip_box_.w0 = CLIP_NEAR_W;
     window_.x0 = static_cast<int16_t>(-width / 2);
     window_.x1 = static_cast<int16_t>(width / 2);
     window_.y0 = static_cast<int16_t>(-height / 2);

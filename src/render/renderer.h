@@ -17,6 +17,7 @@
 #include "render/polygon_renderer.h"
 #include "render/scan.h"
 #include "render/shade_batch.h"
+#include "view/projection.h"
 #include "view/vector.h"
 #include "view/view_setup.h"
 
@@ -31,8 +32,9 @@ inline constexpr float DEPTH_SCALE = 10.0f;
 // Points 6553.5 world units or more from the eye all get this depth, the farthest that can
 // still be drawn over a cleared pixel.
 inline constexpr uint16_t FAR_DEPTH = 65534;
-// Bounds of screen z as multiples of w.
-inline constexpr float CLIP_NEAR_Z = -9.0f;
+// The near plane is the wireframe's, W = NEAR_W just in front of the eye, whatever the view's
+// dist; the far bound is on screen z as a multiple of w.
+inline constexpr float CLIP_NEAR_W = view::NEAR_W;
 inline constexpr float CLIP_FAR_Z = 32678.0f;
 
 class Renderer final : public PolygonRenderer {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace sw::render {
 
@@ -44,9 +45,11 @@ struct ScanPolygon {
     ScanVertex vertices[SCAN_MAX_VERTICES];
 };
 
-// The accepted ranges of sx, sy and sz as multiples of sw.
+// The accepted ranges of sx, sy and sz as multiples of sw, and the least sw accepted (a plane
+// just in front of the eye). A bound of plus or minus infinity is no plane at all.
 struct ClipBox {
     float x0, x1, y0, y1, z0, z1;
+    float w0 = -std::numeric_limits<float>::infinity();
 };
 
 // Inclusive range of pixel columns and scan rows, screen-centred, rows growing upwards.

@@ -229,13 +229,21 @@ int shade_four(const Lighting& lighting, ShadeBatch& b, int first)
         unit_normal(b, first);
     } else {
         const Vec p{load(b.px + first), load(b.py + first), load(b.pz + first)};
-        const Vec n = unit_normal(b, first);
+        Vec n = unit_normal(b, first);
         const Lanes cr = splat(c.x), cg = splat(c.y), cb = splat(c.z);
         const Lanes diffuse_factor = splat(DIFFUSE_FACTOR);
         const Lanes behind_limit = splat(NORMALIZE_LIMIT_FLOAT); // BEHIND_SURFACE_LIMIT is 1e-5 too
 
         Vec to_eye{splat(lighting.eye.x) - p.x, splat(lighting.eye.y) - p.y,
                    splat(lighting.eye.z) - p.z};
+        // Turned toward the eye where it faces away, as shade_point does (times -1 is the exact
+        // negation).
+        const Lanes away = less(dot(n, to_eye), splat(0.0f));
+        const Lanes toward = mask_not(away);
+        const Lanes minus_one = splat(-1.0f);
+        n = {mask_or(keep(away, n.x * minus_one), keep(toward, n.x)),
+             mask_or(keep(away, n.y * minus_one), keep(toward, n.y)),
+             mask_or(keep(away, n.z * minus_one), keep(toward, n.z))};
         Lanes skipped;
         normalize(to_eye, skipped);
         for (const view::Vector& q : lighting.lights) {

@@ -27,8 +27,10 @@ inline constexpr size_t LONG_LINE_LIMIT = 254;
 // Writes one record of the object. False when a write failed.
 bool write_scene_object(const objects::SceneObject& obj, std::FILE* file);
 
-// Writes a whole scene in the program's order: the viewpoint, every object from the head of
-// the object list, every light from the head of the light list. False when a write failed.
+// Writes a whole scene in the program's order: the viewpoint, every object from the tail of
+// the object list to its head, every light from the tail of the light list to its head (the
+// reverse of the order loading links them in, so a load and a save keep a file as it is). False
+// when a write failed.
 bool write_scene(std::FILE* file, const objects::SceneObject& viewpoint,
                  const objects::SceneObject* objects, const objects::SceneObject* lights);
 

@@ -5,6 +5,7 @@
 // refused here as well, so that no later arithmetic meets them: a real that is not finite
 // ("nan", "inf", or a value beyond the float range) and an integer outside the 16-bit range.
 // Such a field keeps its value, and the fields after it on the line are still read.
+#include "scenefile/dialogs.h"
 #include "scenefile/line_reader.h"
 #include "scenefile/scene_file.h"
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 namespace sw::scenefile {
 
@@ -102,6 +104,7 @@ public:
     // inside the record.
     bool read(SceneObject& obj)
     {
+        ++record_;
         if (objects::kind_descriptor(obj.kind).role == objects::SceneRole::Viewpoint)
             seed_.give_to(obj);
         for (Vector* v : {&obj.location, &obj.direction, &obj.up, &obj.right, &obj.scale}) {
@@ -122,6 +125,16 @@ public:
             objects::SurfaceParams& p = *obj.params;
             parse_reals(text(), {&p.u_min, &p.u_max, &p.v_min, &p.v_max});
             skip_reals_then_ints(4, {&p.u_steps, &p.v_steps});
+            // The dialogs admit at most 255 steps; a file may hold up to 32767, which would
+            // make every redraw walk a billion cells. Such a count is taken as 255, and said so.
+            const std::pair<char, int16_t*> counts[] = {{'U', &p.u_steps}, {'V', &p.v_steps}};
+            for (const auto& [name, steps] : counts) {
+                if (*steps > STEPS_MAX) {
+                    platform::message("Steps in %c of object %d: %d, taken as %d\n", name, record_,
+                                      static_cast<int>(*steps), STEPS_MAX);
+                    *steps = STEPS_MAX;
+                }
+            }
         }
         return read_kind_lines(obj);
     }
@@ -251,6 +264,7 @@ private:
 
     LineReader& lines_;
     ViewpointSeed& seed_;
+    int record_ = 0; // the number of the record being read, from 1 at the file's first
 };
 
 } // namespace

@@ -82,6 +82,9 @@ SaveStatus save_by_rename(const std::string& name, std::filesystem::path target,
         error = errno != 0 ? errno : EIO;
     if (error != 0) {
         ::unlink(temp.c_str());
+        // A name too long for the file system can't be created: the prompt asks again.
+        if (error == ENAMETOOLONG)
+            return SaveStatus::CannotOpen;
         return report_failure(name, error);
     }
     return SaveStatus::Saved;

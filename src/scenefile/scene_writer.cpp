@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <vector>
 
 namespace sw::scenefile {
 
@@ -127,12 +128,19 @@ bool write_scene_object(const SceneObject& obj, std::FILE* file)
 bool write_scene(std::FILE* file, const SceneObject& viewpoint, const SceneObject* objects,
                  const SceneObject* lights)
 {
-    bool ok = write_scene_object(viewpoint, file);
-    for (const SceneObject* obj = objects; obj && ok; obj = obj->next)
-        ok = write_scene_object(*obj, file);
-    for (const SceneObject* light = lights; light && ok; light = light->next)
-        ok = write_scene_object(*light, file);
-    return ok;
+    // Each list is written from its tail: loading puts every record at the head of its list, so
+    // a file read into an empty scene and saved again is the same file.
+    std::vector<const SceneObject*> members;
+    auto write_from_tail = [&](const SceneObject* head) {
+        members.clear();
+        for (const SceneObject* obj = head; obj; obj = obj->next)
+            members.push_back(obj);
+        bool ok = true;
+        for (auto it = members.rbegin(); it != members.rend() && ok; ++it)
+            ok = write_scene_object(**it, file);
+        return ok;
+    };
+    return write_scene_object(viewpoint, file) && write_from_tail(objects) && write_from_tail(lights);
 }
 
 } // namespace sw::scenefile

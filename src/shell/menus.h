@@ -6,6 +6,7 @@
 #include "export/triangle_writer.h"
 #include "shell/program_state.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +15,10 @@ namespace sw::shell {
 
 // Characters of a reply that count (the rest of a longer reply is discarded).
 inline constexpr size_t MENU_REPLY_LIMIT = 255;
-inline constexpr size_t EXPORT_NAME_LIMIT = 79; // DKB and triangle file names
-inline constexpr size_t SCENE_NAME_LIMIT = 31;  // the scene file name
+// A typed file name is used whole, up to the system's path limit: a longer one names no file,
+// and the prompt says so with the name as typed.
+inline constexpr size_t EXPORT_NAME_LIMIT = PATH_MAX; // DKB and triangle file names
+inline constexpr size_t SCENE_NAME_LIMIT = PATH_MAX;  // the scene file name
 
 // The file key 'i' reads.
 inline constexpr const char* DUMP_SCENE_FILE = "dump.val";

@@ -22,11 +22,6 @@ std::string joined(const std::vector<std::string>& parts)
     return all;
 }
 
-std::vector<std::string> reversed(std::vector<std::string> parts)
-{
-    return {parts.rbegin(), parts.rend()};
-}
-
 // Every kind the menu offers, each with some replies accepted, some refused and some asked
 // again. After 'c' the menu reply and every dialog answer is one line; the polygon's closed
 // question takes one key.
@@ -82,7 +77,7 @@ const char* const default_bezier_net = "-1.500000 -1.000000 -1.500000\n"
                                        "0.500000 1.500000 1.500000\n"
                                        "1.500000 1.000000 1.500000\n";
 
-// The records of the scene built above, oldest object first (the file holds them newest first).
+// The records of the scene built above, oldest object first (as the file holds them).
 const std::string standard_frame = "0 0 1\n0 1 0\n1 0 0\n";
 const std::string surface_frame = "0 1 0\n0 0 1\n1 0 0\n";
 const std::vector<std::string> object_records = {
@@ -103,11 +98,12 @@ const std::vector<std::string> light_records = {
     "1\n100 100 -100\n0 0 1\n0 1 0\n1 0 0\n1 1 1\n1 1 1 0 1\n\n",
 };
 
-// The file a save writes: the viewpoint, the objects newest first, the lights newest first.
+// The file a save writes: the viewpoint, then each list from its tail, the oldest object and
+// the oldest light first (the order a load of the file reads them in).
 std::string scene_file(const std::vector<std::string>& objects_oldest_first,
                        const std::vector<std::string>& lights_oldest_first)
 {
-    return viewpoint_record + joined(reversed(objects_oldest_first)) + joined(reversed(lights_oldest_first));
+    return viewpoint_record + joined(objects_oldest_first) + joined(lights_oldest_first);
 }
 
 TEST(DataEntry, EveryKindThroughTheMenuIsSavedWithItsValues)
@@ -130,11 +126,13 @@ TEST(DataEntry, EveryKindThroughTheMenuIsSavedWithItsValues)
     EXPECT_EQ(files, 1);
 }
 
-TEST(DataEntry, ASavedSceneLoadsBackInReverseOrderAtStartUpAndFromDumpVal)
+// A load and a save keep a file as it is (the save walks each list from its tail; it used to
+// walk from the head and so reversed the file on every load and save).
+TEST(DataEntry, ASavedSceneLoadsBackAndSavesAsTheSameFileAtStartUpAndFromDumpVal)
 {
     TempDir dir;
     write_file(dir / "scene.val", scene_file(object_records, light_records));
-    const std::string reloaded = scene_file(reversed(object_records), reversed(light_records));
+    const std::string reloaded = scene_file(object_records, light_records);
 
     const SessionResult start = run_headless({"--mode", "2", "scene.val"}, "Oagain.val\nq", dir.path());
     EXPECT_EQ(start.exit_status, 0) << start.err;
@@ -151,6 +149,23 @@ TEST(DataEntry, ASavedSceneLoadsBackInReverseOrderAtStartUpAndFromDumpVal)
     EXPECT_EQ(read_file(dir / "twice.val"), viewpoint_record + joined(object_records) +
                                                 joined(object_records) + joined(light_records) +
                                                 joined(light_records));
+}
+
+// The sample scenes through the program: loaded at start-up and saved, each is the same file.
+TEST(DataEntry, ExampleScenesLoadAndSaveAsTheSameFile)
+{
+    TempDir dir;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".val")
+            continue;
+        ++files;
+        const SessionResult r =
+            run_headless({"--mode", "2", entry.path().string()}, "Osaved.val\nq", dir.path());
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(read_file(dir / "saved.val"), read_file(entry.path())) << entry.path();
+    }
+    EXPECT_EQ(files, 4);
 }
 
 TEST(DataEntry, ExportsWriteTheirFiles)
@@ -281,20 +296,44 @@ TEST(BadInput, AWriteFailureIsReportedAndTheSessionGoesOn)
     EXPECT_TRUE(fs::exists(dir / "ok.val"));
 }
 
-TEST(BadInput, OverLongNamesAreCutAtTheirBuffers)
+// A typed file name is used whole, however long (the old reply buffers kept 31 characters of a
+// scene name and 79 of an export name, and wrote the file under the shorter name).
+TEST(FileNames, LongNamesAreWrittenUnderExactlyThatName)
 {
     TempDir dir;
-    const std::string scene_name(40, 's');
-    const std::string dkb_name(100, 'd');
-    const SessionResult r =
-        run_headless({"--mode", "2"}, "O" + scene_name + "\no" + dkb_name + "\nq", dir.path());
+    const std::string scene_name(60, 's');
+    const std::string dkb_name(120, 'd');
+    const std::string triangle_name = std::string(150, 't') + ".tri";
+    const SessionResult r = run_headless(
+        {"--mode", "2"}, "O" + scene_name + "\no" + dkb_name + "\nT" + triangle_name + "\nq", dir.path());
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(read_file(dir / std::string(31, 's')), viewpoint_record);
-    EXPECT_TRUE(fs::exists(dir / std::string(79, 'd')));
+    EXPECT_EQ(read_file(dir / scene_name), viewpoint_record);
+    EXPECT_EQ(read_file(dir / dkb_name).rfind("INCLUDE \"colors.dat\"\n", 0), 0u);
+    EXPECT_TRUE(fs::exists(dir / triangle_name));
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++files;
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files, 3);
+}
+
+// A name the file system can't hold (a component beyond 255 bytes, a path beyond the path
+// limit) is refused with the whole name and asked for again; nothing is written under a part of it.
+TEST(FileNames, NamesBeyondTheSystemsLimitsAreRefusedWhole)
+{
+    TempDir dir;
+    const std::string component(300, 'n');
+    std::string path;
+    while (path.size() < 4200)
+        path += "p/";
+    path += "x.val";
+    const SessionResult r = run_headless(
+        {"--mode", "2"}, "O" + component + "\n" + path + "\n\no" + component + "\n\nq", dir.path());
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(count_of(r.out, "Bad file name: '" + component + "'\n"), 2) << r.out.substr(0, 1000);
+    // The console keeps 4096 bytes of a line: that much of the path is the name refused.
+    EXPECT_EQ(count_of(r.out, "Bad file name: '" + path.substr(0, 4096) + "'\n"), 1);
+    EXPECT_EQ(r.out.find("Failed"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 } // namespace

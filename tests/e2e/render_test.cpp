@@ -91,5 +91,39 @@ TEST(Render, NothingToRenderAndUnwritableFile)
     EXPECT_TRUE(std::filesystem::exists(dir / "dump.tga")); // the session went on
 }
 
+// The viewpoint's dist sets the perspective's scale, not what is in front of the eye: with
+// dist 20 and the eye 10 units from a sphere of radius 2 the shaded render shows the sphere as
+// it does with dist 10 (the old near plane at screen z = -9 w lay 13.8 units in front of the
+// eye with dist 20, and cut the whole sphere away).
+TEST(Render, NearPlaneDoesNotMoveWithDist)
+{
+    auto scene = [](const char* dist) {
+        return std::string("0\n0 0 -10\n0 0 1\n0 1 0\n1 0 0\n1 1 1\n1 1 1 0 1\n\n0 0 0 ") + dist +
+               " 0.46365 1.33333\n"
+               "3\n0 0 0\n0 1 0\n0 0 1\n1 0 0\n2 2 2\n1 0.5 0.25 0 1\n0 1 0 1 16 16\n"
+               "1\n3 4 -10\n0 0 1\n0 1 0\n1 0 0\n1 1 1\n1 1 1 0 1\n\n";
+    };
+    TempDir dir;
+    write_file(dir / "ten.val", scene("10"));
+    write_file(dir / "twenty.val", scene("20"));
+    ASSERT_EQ(run_headless({"--mode", "2", "ten.val"}, "AsGq", dir.path()).exit_status, 0);
+    const Targa ten = read_targa(dir / "data.tga");
+    const Targa ten_wire = read_targa(dir / "dump.tga");
+    ASSERT_EQ(run_headless({"--mode", "2", "twenty.val"}, "AsGq", dir.path()).exit_status, 0);
+    const Targa twenty = read_targa(dir / "data.tga");
+    ASSERT_TRUE(ten.ok && twenty.ok && ten_wire.ok);
+    int covered = 0, differing = 0;
+    for (int y = 0; y < ten.height; ++y) {
+        for (int x = 0; x < ten.width; ++x) {
+            covered += brightness(ten, x, y) > 0;
+            differing += brightness(ten, x, y) != brightness(twenty, x, y);
+        }
+    }
+    // A sphere of radius 2 at 10 units: about 97 pixels across on the 640 by 480 screen.
+    EXPECT_GT(covered, 6000);
+    EXPECT_LT(differing, covered / 100); // the projection's rounding differs, nothing else
+    EXPECT_GT(brightness(twenty, 319, 240), 0);
+}
+
 } // namespace
 } // namespace sw::test

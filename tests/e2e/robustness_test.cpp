@@ -299,5 +299,37 @@ TEST(LargeScene, StepsOf255OnEveryKindAtOnce)
     EXPECT_EQ(count_of(read_file(dir / "saved.val"), " 255 255\n"), 11);
 }
 
+// Counts the dialogs would refuse, from a file: each is taken as 255 with a line naming the
+// record, and the scene draws, saves and renders as the same scene with 255 steps does. The
+// session runs under a timeout, so a hang fails instead of stalling the suite.
+TEST(LargeScene, StepsOf32767LoadAsStepsOf255)
+{
+    TempDir dir;
+    write_file(dir / "huge.val", every_kind_scene(32767));
+    write_file(dir / "steps.val", every_kind_scene(255));
+    const std::string input = "AGOsaved.val\nq";
+    const SessionResult huge = run_headless({"--mode", "0", "huge.val"}, input, dir.path(), 60);
+    ASSERT_FALSE(huge.timed_out);
+    EXPECT_EQ(huge.exit_status, 0) << huge.err;
+    std::string said;
+    for (int record = 2; record <= 13; ++record) {
+        if (record == 10)
+            continue; // the polygon has no step counts
+        for (const char* which : {"U", "V"})
+            said += "Steps in " + std::string(which) + " of object " + std::to_string(record) +
+                    ": 32767, taken as 255\n";
+    }
+    EXPECT_NE(huge.out.find(said + "New focus: (0 0 0), dist: 10\n"), std::string::npos) << huge.out.substr(0, 2000);
+    const std::string huge_dump = read_file(dir / "dump.tga");
+    const std::string huge_saved = read_file(dir / "saved.val");
+
+    const SessionResult plain = run_headless({"--mode", "0", "steps.val"}, input, dir.path(), 60);
+    ASSERT_EQ(plain.exit_status, 0);
+    EXPECT_EQ(plain.out.find("taken as"), std::string::npos);
+    EXPECT_EQ(huge_dump, read_file(dir / "dump.tga"));
+    EXPECT_EQ(huge_saved, read_file(dir / "saved.val"));
+    EXPECT_EQ(count_of(huge_saved, " 255 255\n"), 11);
+}
+
 } // namespace
 } // namespace sw::test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sw::exporter {
 namespace {
 
@@ -206,9 +208,48 @@ TEST(DkbPrimitives, ScaleLinesByKind)
         obj->scale = {2.0f, 0.5f, 3.25f};
         EXPECT_EQ(lines_starting(dkb_of(*obj), "   SCALE"), std::vector<std::string>{line}) << kind;
     }
-    auto torus = unrotated(objects::OBJ_TORUS);
-    torus->scale = {2.0f, 0.5f, 3.25f};
-    EXPECT_TRUE(lines_starting(dkb_of(*torus), "   SCALE").empty());
+}
+
+// The torus writes its scale only when it is not 1 (within 0.0001), on the line before its
+// rotate lines: its quartic holds the radii at unit scale.
+TEST(DkbPrimitives, TorusScaleLineOnlyWhenScaled)
+{
+    struct Case {
+        objects::Vector scale;
+        const char* line; // "" when none is written
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, ""},
+        {{1.00005f, 0.99995f, 1}, ""},
+        {{2, 2, 2}, "   SCALE <2.000000 2.000000 2.000000>"},
+        {{2.0f, 0.5f, 3.25f}, "   SCALE <2.000000 0.500000 3.250000>"},
+        {{1, 1, 1.0002f}, "   SCALE <1.000000 1.000000 1.000200>"},
+        {{1, -1, 1}, "   SCALE <1.000000 -1.000000 1.000000>"},
+    };
+    for (const Case& c : cases) {
+        auto torus = objects::new_scene_object(objects::OBJ_TORUS); // the factory frame: two rotate lines
+        torus->scale = c.scale;
+        const std::vector<std::string> lines = test::split_lines(dkb_of(*torus));
+        const auto end_bound = std::find(lines.begin(), lines.end(), "   END_BOUND");
+        ASSERT_NE(end_bound, lines.end());
+        if (*c.line == '\0') {
+            EXPECT_TRUE(lines_starting(dkb_of(*torus), "   SCALE").empty()) << c.scale.z;
+            EXPECT_EQ(end_bound[1].rfind("   ROTATE <0 0 ", 0), 0u);
+        } else {
+            EXPECT_EQ(lines_starting(dkb_of(*torus), "   SCALE"), std::vector<std::string>{c.line});
+            EXPECT_EQ(end_bound[1], c.line);
+            EXPECT_EQ(end_bound[2].rfind("   ROTATE <0 0 ", 0), 0u);
+        }
+    }
+    // A unit torus is written as it always was, byte for byte.
+    auto unit = unrotated(objects::OBJ_TORUS);
+    unit->location = {1, 2, 3};
+    auto scaled = unrotated(objects::OBJ_TORUS);
+    scaled->location = {1, 2, 3};
+    scaled->scale = {2, 2, 2};
+    std::string expected = dkb_of(*unit);
+    expected.insert(expected.find("   TRANSLATE"), "   SCALE <2.000000 2.000000 2.000000>\n");
+    EXPECT_EQ(dkb_of(*scaled), expected);
 }
 
 TEST(DkbPrimitives, RotateLinesFollowTheFrame)

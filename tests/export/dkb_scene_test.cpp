@@ -3,10 +3,14 @@
 #include "dkb_fixture.h"
 #include "export/export_formats.h"
 
+#include "objects/bezier.h"
 #include "objects/surfaces.h"
+#include "export/surface_grid.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace sw::exporter {
 namespace {
@@ -118,15 +122,66 @@ TEST(DkbComposite, CoilIsOneCompositePerStripOfU)
     EXPECT_EQ(text.rfind("COMPOSITE\nOBJECT\n   SMOOTH_TRIANGLE <", 0), 0u);
 }
 
-TEST(DkbComposite, BezierPatchIsTriangulatedOverItsGrid)
+// The patch is one composite of the pieces its drawing fills, in drawing order: each piece's
+// corners A, B, C, D at (u0, v0), (u0, v1), (u1, v1), (u1, v0) as the triangles (A, B, D) and
+// (B, C, D), with the patch's own normals there (it used to be a (u, v) grid of its own).
+TEST(DkbComposite, BezierPatchIsOneCompositeOfTheDrawnPieces)
 {
-    auto patch = objects::new_scene_object(objects::OBJ_BEZIER); // 3 by 3 steps
+    auto patch = objects::new_scene_object(objects::OBJ_BEZIER); // 3 by 3 steps, epsilon 0.1
+    patch->scale = {1.5f, 0.5f, 1.0f};
+    patch->location = {1, -2, 3};
     const std::string text = dkb_of(*patch);
-    EXPECT_EQ(count_of(text, "END_COMPOSITE\n"), 3u);
-    EXPECT_EQ(count_of(text, "   SMOOTH_TRIANGLE <"), 18u);
+    EXPECT_EQ(count_of(text, "END_COMPOSITE\n"), 1u);
     EXPECT_EQ(text.find("Bezier"), std::string::npos);
-    // The first corner is control point (0, 0), (-1.5, -1, -1.5), in world coordinates.
-    EXPECT_EQ(text.rfind("COMPOSITE\nOBJECT\n   SMOOTH_TRIANGLE <-1.500 -1.500 -1.000> <", 0), 0u);
+    EXPECT_EQ(text.rfind("COMPOSITE\nOBJECT\n", 0), 0u);
+
+    struct Corner {
+        Vector point, normal;
+    };
+    std::vector<std::array<Corner, 3>> expected;
+    int pieces = 0;
+    objects::for_each_patch_piece(*patch, [&](const objects::ControlNet& net, const objects::PatchRange& r) {
+        ++pieces;
+        auto corner = [&](const Vector& p, float u, float v) {
+            Corner c;
+            objects::to_world(*patch, p, c.point);
+            Vector n;
+            objects::bezier_normal(*patch, u, v, n);
+            objects::normal_to_world(*patch, n, c.normal);
+            const float len = view::length(c.normal);
+            c.normal = {c.normal.x / len, c.normal.y / len, c.normal.z / len};
+            return c;
+        };
+        const Corner a = corner(net[0], r.u0, r.v0), b = corner(net[3], r.u0, r.v1);
+        const Corner c = corner(net[15], r.u1, r.v1), d = corner(net[12], r.u1, r.v0);
+        for (const std::array<Corner, 3>& t : {std::array<Corner, 3>{a, b, d}, std::array<Corner, 3>{b, c, d}})
+            if (!degenerate_triangle(t[0].point, t[1].point, t[2].point))
+                expected.push_back(t);
+    });
+    EXPECT_EQ(pieces, 61); // the pieces the default patch draws
+
+    std::vector<std::string> triangles;
+    for (const std::string& line : test::split_lines(text))
+        if (line.rfind("   SMOOTH_TRIANGLE", 0) == 0 || line.rfind("   TRIANGLE", 0) == 0)
+            triangles.push_back(line);
+    ASSERT_EQ(triangles.size(), expected.size());
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        const std::vector<float> v = numbers_of(triangles[t]);
+        const bool smooth = v.size() == 18;
+        for (int k = 0; k < 3; ++k) {
+            const float* p = &v[smooth ? 6 * k : 3 * k];
+            EXPECT_NEAR(p[0], expected[t][k].point.x, 0.0006f) << triangles[t];
+            EXPECT_NEAR(p[1], expected[t][k].point.y, 0.0006f) << triangles[t];
+            EXPECT_NEAR(p[2], expected[t][k].point.z, 0.0006f) << triangles[t];
+            if (smooth) {
+                EXPECT_NEAR(p[3], expected[t][k].normal.x, 0.0006f) << triangles[t];
+                EXPECT_NEAR(p[4], expected[t][k].normal.y, 0.0006f) << triangles[t];
+                EXPECT_NEAR(p[5], expected[t][k].normal.z, 0.0006f) << triangles[t];
+            }
+        }
+    }
+    // The pieces of a smooth patch lie well within their tolerance of flat: none needs writing flat.
+    EXPECT_EQ(count_of(text, "   TRIANGLE <"), 0u);
 }
 
 TEST(DkbComposite, NormalsAreWorldUnitNormals)
@@ -192,7 +247,7 @@ TEST(DkbComposite, WhatHasNoGridWritesNothing)
     EXPECT_EQ(dkb_of(*polygon), "");
     const std::pair<int16_t, int16_t> bad_steps[] = {{0, 8}, {16, 0}, {-1, 8}, {16, -32768}};
     for (const auto& [u_steps, v_steps] : bad_steps) {
-        for (int kind : {objects::OBJ_COIL, objects::OBJ_BEZIER, objects::OBJ_SECTORS}) {
+        for (int kind : {objects::OBJ_COIL, objects::OBJ_SECTORS}) {
             auto obj = objects::new_scene_object(kind);
             obj->params->u_steps = u_steps;
             obj->params->v_steps = v_steps;
@@ -202,6 +257,19 @@ TEST(DkbComposite, WhatHasNoGridWritesNothing)
     auto coil = objects::new_scene_object(objects::OBJ_COIL);
     coil->params.reset();
     EXPECT_EQ(dkb_of(*coil), "");
+    // A patch is written as its drawing draws it: with no splits allowed, the whole net as one
+    // piece; without a parameter block, nothing.
+    for (int16_t steps : {0, -1, -32768}) {
+        auto patch = objects::new_scene_object(objects::OBJ_BEZIER);
+        patch->params->u_steps = steps;
+        patch->params->v_steps = steps;
+        const std::string text = dkb_of(*patch);
+        EXPECT_EQ(count_of(text, "END_COMPOSITE\n"), 1u) << steps;
+        EXPECT_EQ(count_of(text, "TRIANGLE <"), 2u) << steps;
+    }
+    auto patch = objects::new_scene_object(objects::OBJ_BEZIER);
+    patch->params.reset();
+    EXPECT_EQ(dkb_of(*patch), "");
 }
 
 // Every kind at its factory values (the triangulated kinds at 2 by 2 steps, to keep the file
@@ -226,7 +294,7 @@ TEST(DkbScene, EveryKindMatchesItsExpectedFile)
     test::add_object(lights, objects::OBJ_LIGHT);
     test::add_object(lights, objects::OBJ_LIGHT)->location = {-50, 80, -20};
     const std::string text = dkb_scene(*viewpoint, lights, objects);
-    EXPECT_EQ(count_of(text, "END_COMPOSITE\n"), 10u);
+    EXPECT_EQ(count_of(text, "END_COMPOSITE\n"), 9u); // two strips of each grid kind, one patch
     test::expect_golden(text, "export/every_kind.dkb");
 }
 

@@ -89,21 +89,23 @@ bool has_carriage_return_cell(const shell::ProgramState& state)
 }
 
 // The saved scene read back: as many objects and lights as were saved, and the same file again
-// once two loads (each of which reverses the lists) have put them back in their order.
+// after one load and a save, and after a second load and save.
 bool saved_scene_reads_back(const shell::App& app)
 {
     if (!save(app, SAVED))
         return broken("the scene could not be saved");
-    LoadedSession reversed(SAVED);
-    if (!reversed.loaded || !same_counts(reversed.app.state, app.state))
+    LoadedSession loaded(SAVED);
+    if (!loaded.loaded || !same_counts(loaded.app.state, app.state))
         return broken("the saved scene did not read back whole");
-    if (!save(reversed.app, SAVED_AGAIN))
+    if (!save(loaded.app, SAVED_AGAIN))
         return broken("the scene read back could not be saved");
+    if (!has_carriage_return_cell(app.state) && test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
+        return broken("the scene saved, read back and saved again is not the same file");
     LoadedSession restored(SAVED_AGAIN);
     if (!restored.loaded || !same_counts(restored.app.state, app.state) || !save(restored.app, SAVED_AGAIN))
         return broken("the scene saved again did not read back whole");
     if (!has_carriage_return_cell(app.state) && test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
-        return broken("the scene saved, read back twice and saved again is not the same file");
+        return broken("the scene read back twice and saved again is not the same file");
     return true;
 }
 

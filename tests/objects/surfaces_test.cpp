@@ -109,8 +109,11 @@ const EdgeCase EDGE_CASES[] = {
     {"torus inside", OBJ_TORUS, 0.0f, 0.75f, {0, 0.4f, 0}, {0, -1, 0}},
     {"coil start", OBJ_COIL, 0.0f, 0.0f, {0.3f, 1, 0}, {R2, 0, -R2}},
     {"squishy bottom", OBJ_SQUISHY, 0.0f, 0.0f, {3, 0, 0}, {1, 0, 0}},
+    // Oriented away from the cross-section's own axis, not the unit circle: outward, (1, 0, 0).
     {"squishy on the circle", OBJ_SQUISHY, 0.5f, 0.0f, {1, 0, static_cast<float>(view::PI)},
-     {-1, 0, 0}},
+     {1, 0, 0}},
+    {"squishy on the circle, a quarter round", OBJ_SQUISHY, 0.5f, 0.25f, {0, 1, static_cast<float>(view::PI)},
+     {0, 1, 0}},
     {"sector rim", OBJ_SECTORS, 1.0f, 0.25f, {0, 6, 0}, {0, 0, 1}},
     {"sector centre", OBJ_SECTORS, 0.0f, 0.6f, {0, 0, 0}, {0, 0, 1}},
     // Pu = 3 (P10 - P00) = (0, 4.5, 3), Pv = 3 (P01 - P00) = (3, -1.5, 0),
@@ -220,10 +223,34 @@ TEST(SurfacesTest, SquishyWithoutADirectionIsReportedThenOriented)
     Vector n;
     squishy_normaler(obj, 0.1f, 0.0f, n);
     EXPECT_EQ(capture.text(), "Failed normal in squishy_normaler\n");
-    // (1, 0, 0) faces the unit circle at (1, 0): the orientation test turns it round.
-    EXPECT_EQ(n.x, -1.0f);
+    // The point lies on the axis, (Px, Py) = (0, 0): nothing to orient by, (1, 0, 0) is kept.
+    EXPECT_EQ(n.x, 1.0f);
     EXPECT_EQ(n.y, 0.0f);
     EXPECT_EQ(n.z, 0.0f);
+}
+
+// Cross-sections inside the unit circle, elongated or nearly round: the normal's x, y part
+// points away from the local z axis everywhere (the unit-circle test turned it inward there).
+TEST(SurfacesTest, SquishyNormalPointsAwayFromItsAxisWhateverTheSemiAxes)
+{
+    const SquishyData shapes[] = {{2.0f, 2.0f, 1.0f}, {0.5f, 0.3f, 0.2f}, {0.2f, 1.5f, 0.1f}, {3.0f, 0.4f, 0.35f}};
+    for (const SquishyData& shape : shapes) {
+        SceneObject obj = object_of(OBJ_SQUISHY);
+        obj.squishy() = shape;
+        int inward = 0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const float u = static_cast<float>(i) / 40.0f;
+                const float v = static_cast<float>(j) / 40.0f;
+                Vector p, n;
+                squishy_point(obj, u, v, p);
+                squishy_normaler(obj, u, v, n);
+                inward += n.x * p.x + n.y * p.y < 0.0f;
+                EXPECT_NEAR(view::length(n), 1.0f, 1e-5f);
+            }
+        }
+        EXPECT_EQ(inward, 0) << shape.a << " " << shape.b << " " << shape.c;
+    }
 }
 
 // Normals whose length the formulas would divide by while it is zero.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 namespace sw::render {
 namespace {
@@ -127,6 +128,63 @@ TEST(Clip, ZPlanesCutToo)
     ASSERT_EQ(clip_polygon(p, BOX), CLIP_PARTIAL);
     for (int i = 0; i < p.count; ++i)
         EXPECT_TRUE(inside_box(p.vertices[i])) << "vertex " << i;
+}
+
+// The renderer's box: no z plane below, the near plane in w instead (W >= 0.01, just in front
+// of the eye). World positions here are linear in the homogeneous coordinates, as a projection
+// makes them.
+constexpr ClipBox NEAR_BOX{-4.0f, 4.0f, -3.0f, 3.0f, -std::numeric_limits<float>::infinity(), 100.0f, 0.01f};
+
+ScanPolygon homogeneous_quad(const float w[4])
+{
+    ScanPolygon p;
+    p.mask = MASK_ALL_FIELDS;
+    p.count = 4;
+    const float xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        ScanVertex& v = p.vertices[i];
+        v.sw = w[i];
+        v.sx = xy[i][0] * w[i];
+        v.sy = xy[i][1] * w[i];
+        v.sz = -50.0f * w[i]; // far below the old z plane of -9 w
+        v.z = 10.0f * (w[i] - 1.0f); // world z, with the eye at z = -10
+        v.nz = 1.0f;
+    }
+    return p;
+}
+
+TEST(Clip, NearPlaneInWCutsWhatReachesBehindTheEye)
+{
+    struct Case {
+        const char* name;
+        float w[4];
+        ClipResult result;
+        int count;
+    };
+    const Case cases[] = {
+        {"in front, however near", {0.02f, 0.5f, 3.0f, 0.011f}, CLIP_IN, 4},
+        // The cut points lie just in front of the eye, so far off to the side: x and y cut too.
+        {"one corner behind the eye", {-1.0f, 1.0f, 1.0f, 1.0f}, CLIP_PARTIAL, 6},
+        {"two corners behind the eye", {-1.0f, -0.5f, 2.0f, 1.0f}, CLIP_PARTIAL, 4},
+        {"wholly behind", {-1.0f, -0.5f, 0.0f, 0.005f}, CLIP_OUT, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanPolygon p = homogeneous_quad(c.w);
+        const ScanPolygon before = p;
+        ASSERT_EQ(clip_polygon(p, NEAR_BOX), c.result);
+        ASSERT_EQ(p.count, c.count);
+        if (c.result == CLIP_IN) {
+            EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
+        }
+        for (int i = 0; i < p.count; ++i) {
+            const ScanVertex& v = p.vertices[i];
+            EXPECT_GE(v.sw, 0.01f - 1e-6f) << i;
+            EXPECT_NEAR(v.z, 10.0f * (v.sw - 1.0f), 1e-4f) << i; // fields carried along the cut
+            EXPECT_LE(std::fabs(v.sx), 4.0001f * v.sw) << i;
+            EXPECT_LE(std::fabs(v.sy), 3.0001f * v.sw) << i;
+        }
+    }
 }
 
 TEST(Clip, HalfspaceKeepsTheInnerSide)

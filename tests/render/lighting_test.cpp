@@ -106,16 +106,22 @@ TEST(Lighting, TwoIdenticalLightsDoubleTheirContribution)
                        base.z + 2 * (one.z - base.z)});
 }
 
-TEST(Lighting, NoHighlightWhenTheHalfwayVectorPointsBelowTheSurface)
+// Two-sided lighting: the normal is turned toward the eye first, so a surface is lit on the side
+// the eye sees, whichever way its normal points (this replaces the one-sided case where the
+// eye below the surface saw the light above it with N·H <= 0).
+TEST(Lighting, TheSideTheEyeSeesIsLit)
 {
-    // The eye below the surface: N·H <= 0, so only the diffuse term is added.
     const Vector light = tilted(30.0, 5.0f);
-    const Vector out = shade(tilted(170.0, 5.0f), {light});
-    const float d = std::cos(30.0f * 3.14159265f / 180.0f);
-    expect_color(
-        out,
-        {(0.2f + 0.8f * d) * COLOR.x, (0.2f + 0.8f * d) * COLOR.y, (0.2f + 0.8f * d) * COLOR.z},
-        1e-5f);
+    const Vector eye = tilted(-40.0, 8.0f);
+    const Vector front = shade(eye, {light});
+    // The eye and the light mirrored below the surface: lit exactly as from above.
+    const Vector below = shade({eye.x, eye.y, -eye.z}, {{light.x, light.y, -light.z}});
+    expect_color(below, front, 0.0f);
+    EXPECT_GT(front.x, ambient().x + 0.5f);
+    // The eye below, the light above: the light is behind the side seen, ambient only.
+    expect_color(shade(tilted(170.0, 5.0f), {light}), ambient(), 0.0f);
+    // The same for the eye above and the light below.
+    expect_color(shade(eye, {{light.x, light.y, -light.z}}), ambient(), 0.0f);
 }
 
 // Vectors too short to normalise leave their light out instead of ending the program; the
@@ -133,8 +139,9 @@ TEST(Lighting, LightsThatCannotBeNormalisedAreSkippedAndReported)
     const Case cases[] = {
         {"light on the point", {0, 0, 5}, {{0, 0, 0.001f}, {0, 0, 3}}, 1, {0, 0, 0.001f}, false},
         {"eye on the point", {0.001f, 0, 0}, {{0, 0, 3}, {1, 0, 3}}, 2, {0.001f, 0, 0}, true},
-        // Light in front of the surface and the eye exactly opposite it: I + L = 0.
-        {"eye opposite the light", {0, 0, -5}, {{0, 0, 5}}, 1, {0, 0, 0}, true},
+        // The eye exactly opposite the light: I + L = 0, but the normal turned toward the eye
+        // has the light behind it, so no half-way vector is needed and nothing is skipped.
+        {"eye opposite the light", {0, 0, -5}, {{0, 0, 5}}, 0, {0, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +163,9 @@ Vector shade_with_vector_library(const Vector& eye, const std::vector<Vector>& l
                                  Vector n)
 {
     Vector out{0.2f * COLOR.x, 0.2f * COLOR.y, 0.2f * COLOR.z};
+    const Vector seen = eye - p;
+    if (view::dot(n, seen) < 0.0f) // lit on the side the eye sees
+        n = {-n.x, -n.y, -n.z};
     for (const Vector& q : lights) {
         Vector i = eye - p;
         view::VecNormalize(i);

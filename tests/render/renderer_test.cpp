@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -94,7 +95,9 @@ TEST_F(RendererTest, RenderWindowAndClipBoxFollowTheView)
     EXPECT_EQ(box.x1, 4.0f);
     EXPECT_EQ(box.y0, -3.0f);
     EXPECT_EQ(box.y1, 3.0f);
-    EXPECT_EQ(box.z0, -9.0f);
+    // The near plane is the wireframe's, in w, in place of screen z of -9 w.
+    EXPECT_TRUE(std::isinf(box.z0) && box.z0 < 0.0f);
+    EXPECT_EQ(box.w0, 0.01f);
     EXPECT_EQ(box.z1, 32678.0f);
     const ScanWindow& window = renderer.render_window();
     EXPECT_EQ(window.x0, -4);
@@ -120,6 +123,37 @@ TEST_F(RendererTest, FullyLitWhiteStoresWhiteBytesAndTheWhitePaletteIndex)
     EXPECT_EQ(bgr(3, 3), (std::vector<uint8_t>{255, 255, 255}));
     EXPECT_EQ(screen.get_pixel(3, 3), 255);
     EXPECT_EQ(renderer.depth_read(3, 3), static_cast<uint16_t>(10.0f * std::sqrt(100.5f)));
+}
+
+// A surface seen from the side its normals point away from (the inner wall of an open surface)
+// is lit as a ray tracer lights it: as the same surface with its normals turned toward the eye.
+TEST_F(RendererTest, SurfaceFacingAwayIsLitOnTheSideTheEyeSees)
+{
+    const Vector lights[2] = {{3, 2, 10}, {-5, 0, 4}};
+    // Normals (0.1 x, 0, 1) toward the eye, or the same turned round, away from it.
+    auto render_facing = [&](float side) {
+        renderer.start_render({0, 0, 10}, lights);
+        clear_band(renderer.bands());
+        ScanPolygon p;
+        p.count = 4;
+        const float corners[4][2] = {{-4, -3}, {4, -3}, {4, 3}, {-4, 3}};
+        for (int i = 0; i < 4; ++i)
+            p.vertices[i] = vertex_at({corners[i][0], corners[i][1], 0},
+                                      {side * 0.1f * corners[i][0], 0, side});
+        renderer.begin_surface({0.5f, 0.8f, 0.3f});
+        renderer.render_polygon(p, identity);
+        return band_bytes();
+    };
+    const std::vector<uint8_t> toward = render_facing(1.0f);
+    const std::vector<uint8_t> away = render_facing(-1.0f);
+    EXPECT_EQ(away, toward);
+    int drawn = 0, lit = 0;
+    for (size_t i = 0; i < away.size(); i += 3) {
+        drawn += away[i] + away[i + 1] + away[i + 2] > 0;
+        lit += away[i + 1] > 255.0f * 0.2f * 0.8f + 1; // more than the ambient green
+    }
+    EXPECT_GT(drawn, 30);
+    EXPECT_EQ(lit, drawn);
 }
 
 TEST_F(RendererTest, CoverageMapsScanRowsToScreenRowsFromTheTop)
@@ -292,7 +326,17 @@ TEST_F(RendererTest, PolygonsCutAtTheScreenEdgeKeepTheirWorldPositions)
 TEST_F(RendererTest, PolygonsOutsideTheViewOrWithTooManyVerticesDrawNothing)
 {
     draw_rect(10, 10, 12, 12, 0, RED);
-    draw_rect(-3, -2, 3, 2, -50, RED); // beyond the near plane
+    // Behind the near plane: with w = 1 + z / 10 the eye is at z = -10, and the rectangle lies
+    // behind it, where w is below 0.01.
+    view::Matrix perspective = identity;
+    perspective.m[2][3] = 0.1f;
+    ScanPolygon behind;
+    behind.count = 4;
+    const float corners[4][2] = {{-3, -2}, {3, -2}, {3, 2}, {-3, 2}};
+    for (int i = 0; i < 4; ++i)
+        behind.vertices[i] = vertex_at({corners[i][0], corners[i][1], -9.95f}, {0, 0, 1});
+    renderer.begin_surface(RED);
+    renderer.render_polygon(behind, perspective);
     ScanPolygon p;
     p.count = 40;
     testing::internal::CaptureStderr();
@@ -387,8 +431,8 @@ struct ReferenceRender {
             view::transform_homogeneous(v.x, v.y, v.z, 1.0f, m, v.sx, v.sy, v.sz, v.sw);
         }
         p.mask = MASK_ALL_FIELDS;
-        const ClipBox box{-width / 2.0f, width / 2.0f, -height / 2.0f,
-                          height / 2.0f, -9.0f,        32678.0f};
+        const ClipBox box{-width / 2.0f, width / 2.0f, -height / 2.0f, height / 2.0f,
+                          -std::numeric_limits<float>::infinity(), 32678.0f, 0.01f};
         if (clip_polygon(p, box) == CLIP_OUT)
             return;
         for (int i = 0; i < p.count; ++i) {

@@ -42,6 +42,21 @@ void add_lights(ExampleScene& scene)
     fill->location = {-80, 40, -120};
 }
 
+// The scene writer writes each list from its tail. The builders below add every object at the
+// head in the reverse of the order its file lists them (the every-kind scene from the cone back
+// to the patch); turned round, each list has the file's last record at its head and its first
+// at its tail, as loading the file leaves it.
+ExampleScene as_loaded(ExampleScene scene)
+{
+    for (objects::SceneList* list : {&scene.objects, &scene.lights}) {
+        objects::SceneList turned;
+        while (!list->empty())
+            turned.push_front(list->unlink(list->head()));
+        *list = std::move(turned);
+    }
+    return scene;
+}
+
 SceneObject* add(ExampleScene& scene, int kind, Vector location, Vector scale, Vector color)
 {
     SceneObject* obj = scene.objects.push_front(objects::new_scene_object(kind));
@@ -118,7 +133,7 @@ ExampleScene every_kind_example()
     SceneObject* patch = add(scene, objects::OBJ_BEZIER, at(0, 0, 0), {0.6f, 0.6f, 0.6f}, {1, 1, 1});
     face_the_eye(*patch);
     add_lights(scene);
-    return scene;
+    return as_loaded(std::move(scene));
 }
 
 ExampleScene torus_coil_example()
@@ -135,7 +150,7 @@ ExampleScene torus_coil_example()
     torus->up = {1, 0, 0};
     torus->right = {0, 0.5f, -0.8660254f};
     add_lights(scene);
-    return scene;
+    return as_loaded(std::move(scene));
 }
 
 ExampleScene bezier_example()
@@ -150,7 +165,7 @@ ExampleScene bezier_example()
     patch->params->v_steps = 5;
     tip_back(*patch);
     add_lights(scene);
-    return scene;
+    return as_loaded(std::move(scene));
 }
 
 ExampleScene sectors_example()
@@ -164,7 +179,7 @@ ExampleScene sectors_example()
     grid->params = objects::SurfaceParams{0, 1, 0, 1, 32, 90};
     sector_pattern(grid->sectors());
     add_lights(scene);
-    return scene;
+    return as_loaded(std::move(scene));
 }
 
 } // namespace sw::scenefile

@@ -57,6 +57,26 @@ TEST_F(Examples, AreTheWritersOutputAndLoadCleanly)
     }
 }
 
+// Every sample scene, read into an empty scene and saved again, is the same file.
+TEST_F(Examples, LoadAndSaveGiveTheSameFile)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples_dir)) {
+        if (entry.path().extension() != ".val")
+            continue;
+        ++files;
+        objects.clear();
+        lights.clear();
+        const std::string text = test::read_file(entry.path());
+        ASSERT_TRUE(load(text)) << entry.path();
+        const std::string saved = test::capture_output([&](std::FILE* f) {
+            ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head()));
+        });
+        EXPECT_EQ(saved, text) << entry.path();
+    }
+    EXPECT_EQ(files, 4);
+}
+
 TEST_F(Examples, EveryKindHasOneObjectOfEachSurfaceKind)
 {
     ASSERT_TRUE(load(test::read_file(examples_dir / "every_kind.val")));

@@ -199,6 +199,58 @@ TEST_F(BadSceneFile, ParameterLineIntegersOutsideTheirRangeKeepTheirValue)
     }
 }
 
+// The dialogs admit 1 to 255 steps; a file's larger count is taken as 255 with a line naming the
+// record (counted from 1 at the file's first) and the count, so that no redraw walks a billion
+// cells. 255 itself, and counts of 0 and below, are kept without a word.
+TEST_F(BadSceneFile, StepCountsAbove255AreTakenAs255AndSaidSo)
+{
+    struct Case {
+        int kind;
+        const char* line;
+        int16_t u_steps, v_steps;
+        const char* said;
+    };
+    const Case cases[] = {
+        {objects::OBJ_ELLIPSOID, "0 1 0 1 255 255", 255, 255, ""},
+        {objects::OBJ_ELLIPSOID, "0 1 0 1 256 8", 255, 8, "Steps in U of object 3: 256, taken as 255\n"},
+        {objects::OBJ_TORUS, "0 1 0 1 -5 32767", -5, 255, "Steps in V of object 3: 32767, taken as 255\n"},
+        {objects::OBJ_SECTORS, "0 1 0 1 32767 1000", 255, 255,
+         "Steps in U of object 3: 32767, taken as 255\nSteps in V of object 3: 1000, taken as 255\n"},
+        {objects::OBJ_BEZIER, "0 1 0 1 300 3", 255, 3, "Steps in U of object 3: 300, taken as 255\n"},
+    };
+    for (const Case& c : cases) {
+        objects.clear();
+        lights.clear();
+        messages.clear();
+        std::string rest;
+        switch (c.kind) {
+        case objects::OBJ_TORUS: rest = "0.3 0.7\n"; break;
+        case objects::OBJ_SECTORS:
+            rest = "0\n2\n";
+            for (int r = 0; r < objects::SECTOR_RADIALS; ++r)
+                rest += "0\n";
+            break;
+        case objects::OBJ_BEZIER:
+            rest = "0.1\n";
+            for (int k = 0; k < 16; ++k)
+                rest += "0 0 0\n";
+            break;
+        default: break;
+        }
+        // The object is the file's third record, after a light and a cone.
+        const std::string text = light_record("1 2 3") + surface_record(objects::OBJ_CONE, "0 1 0 1 8 8\n") +
+                                 surface_record(c.kind, std::string(c.line) + "\n" + rest);
+        ASSERT_TRUE(load(text)) << c.line;
+        EXPECT_EQ(messages.text(), c.said) << c.line;
+        ASSERT_EQ(objects.size(), 2) << c.line;
+        const objects::SurfaceParams& p = *objects.head()->params;
+        EXPECT_EQ(objects.head()->kind, c.kind);
+        EXPECT_EQ(p.u_steps, c.u_steps) << c.line;
+        EXPECT_EQ(p.v_steps, c.v_steps) << c.line;
+        EXPECT_EQ(objects.head()->next->params->u_steps, 8);
+    }
+}
+
 TEST_F(BadSceneFile, ZeroBytesEndTheNumbersOfALine)
 {
     std::string text = surface_record(objects::OBJ_TORUS, "0 1 0 1 8 16\n");

@@ -99,7 +99,9 @@ float through_g(float v)
 
 using SceneRoundTrip = SceneFixture;
 
-TEST_F(SceneRoundTrip, SavedSceneReloadsToTheSameValuesInReverseOrder)
+// A save walks each list from its tail and a load links each record at the head: the lists come
+// back in the order they were saved from (they used to come back reversed).
+TEST_F(SceneRoundTrip, SavedSceneReloadsToTheSameValuesInTheSameOrder)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         RandomScene random(seed);
@@ -129,21 +131,26 @@ TEST_F(SceneRoundTrip, SavedSceneReloadsToTheSameValuesInReverseOrder)
         ASSERT_EQ(loaded.size(), saved.size());
         for (size_t i = 0; i < saved.size(); ++i) {
             const SceneObject& original = *saved[i];
-            const SceneObject& back = *loaded[saved.size() - 1 - i];
+            const SceneObject& back = *loaded[i];
             ASSERT_EQ(back.kind, original.kind);
             EXPECT_EQ(record_of(back), record_of(original)) << "seed " << seed << " object " << i;
             EXPECT_EQ(back.location.y, through_g(original.location.y));
             EXPECT_EQ(back.params.has_value(), original.params.has_value());
         }
         EXPECT_EQ(current, loaded.front());
-        EXPECT_EQ(current->kind, saved.back()->kind);
+        EXPECT_EQ(current->kind, saved.front()->kind); // the head, the last record of the file
         const auto saved_l = members(saved_lights);
         const auto loaded_l = members(lights);
         ASSERT_EQ(loaded_l.size(), saved_l.size());
         for (size_t i = 0; i < saved_l.size(); ++i)
-            EXPECT_EQ(record_of(*loaded_l[saved_l.size() - 1 - i]), record_of(*saved_l[i]));
+            EXPECT_EQ(record_of(*loaded_l[i]), record_of(*saved_l[i]));
         // The viewpoint record was applied.
         EXPECT_NE(messages.text().find("New focus: ("), std::string::npos);
+        // Saved again, it is the same file, byte for byte.
+        const std::string again = test::capture_output([&](std::FILE* f) {
+            ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head()));
+        });
+        EXPECT_EQ(again, text) << seed;
     }
 }
 

@@ -93,7 +93,8 @@ TEST_F(SceneSave, SymbolicLinkStaysALinkToTheSavedFile)
 TEST_F(SceneSave, NamesThatCannotBeCreatedAreTold)
 {
     for (const std::string& name : {(dir / "missing" / "scene.val").string(), dir.path().string(),
-                                    (dir / "missing/").string()}) {
+                                    (dir / "missing/").string(),
+                                    (dir / std::string(300, 'n')).string()}) { // beyond a name's 255 bytes
         EXPECT_EQ(save(name), SaveStatus::CannotOpen) << name;
     }
     EXPECT_TRUE(directory_entries().empty());

@@ -133,8 +133,9 @@ TEST(SceneWriter, RealsUseSixSignificantDigits)
 
 TEST(SceneWriter, SavedSceneMatchesItsExpectedFile)
 {
-    // The viewpoint, one object of every kind (newest first: the cone heads the list) and two
-    // lights, all at the factory's values except the polygon's vertices and a few grid cells.
+    // The viewpoint, one object of every kind (newest first: the cone heads the list, so the
+    // file, written from the tail, lists it last) and two lights, all at the factory's values
+    // except the polygon's vertices and a few grid cells.
     objects::SceneList objects;
     objects::SceneList lights;
     for (int kind = objects::OBJ_BEZIER; kind <= objects::OBJ_CONE; ++kind)
