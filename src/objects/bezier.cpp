@@ -1,5 +1,6 @@
 #include "objects/bezier.h"
 
+#include "objects/bezier_pieces.h"
 #include "platform/console.h"
 #include "view/projection.h"
 
@@ -215,42 +216,6 @@ void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color&
     ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
 }
 
-void subdivide_patch(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx, int depth)
-{
-    const int u_limit = std::min<int>(obj.params->u_steps, MAX_BEZIER_DEPTH);
-    const int v_limit = std::min<int>(obj.params->v_steps, MAX_BEZIER_DEPTH);
-    const bool u_done = depth >= u_limit;
-    const bool v_done = depth >= v_limit;
-    if (u_done && v_done) {
-        draw_patch_quad(obj, net, pen, ctx);
-        return;
-    }
-    auto handle = [&](const ControlNet& piece) {
-        if (patch_is_flat(obj, piece))
-            draw_patch_quad(obj, piece, pen, ctx);
-        else
-            subdivide_patch(obj, piece, pen, ctx, depth + 1);
-    };
-    ControlNet a, b, c, d;
-    if (u_done) {
-        split_columns(net, a, b);
-        handle(a);
-        handle(b);
-    } else if (v_done) {
-        split_rows(net, a, b);
-        handle(a);
-        handle(b);
-    } else {
-        split_rows(net, a, b);
-        split_columns(a, a, c);
-        split_columns(b, b, d);
-        handle(a);
-        handle(c);
-        handle(b);
-        handle(d);
-    }
-}
-
 void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx)
 {
     ctx.drawing_object = &obj;
@@ -258,7 +223,7 @@ void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx)
         return;
     if (ctx.rendering && ctx.renderer)
         ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
-    subdivide_patch(obj, obj.bezier().control_points, pen, ctx, 0);
+    for_each_bezier_piece(obj, [&](const BezierPiece& piece) { draw_patch_quad(obj, piece.net, pen, ctx); });
 }
 
 } // namespace sw::objects

@@ -19,7 +19,6 @@ using ControlNet = std::array<Vector, 16>;
 inline constexpr int MAX_BEZIER_DEPTH = 8;
 
 void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx);
-void subdivide_patch(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx, int depth);
 
 // Every row split at its midpoint: low gets v in [0, 1/2], high v in [1/2, 1]. The outputs may
 // be the input.
