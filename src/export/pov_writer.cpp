@@ -188,9 +188,12 @@ bool finite(const Range& r) { return std::isfinite(r.lo) && std::isfinite(r.hi);
 // surface so that its side faces do not graze the surface where it is widest.
 void put_clip_box(std::string& out, double radius, double z0, double z1)
 {
-    const double r = radius * 1.001 + 1e-6;
-    appendf(out, "  clipped_by { box { <%s, %s, %s>, <%s, %s, %s> } }\n", num(-r).text, num(-r).text, num(z0).text,
-            num(r).text, num(r).text, num(z1).text);
+    // Floats: the preview's own grid is no finer.
+    const auto r = static_cast<float>(radius * 1.001 + 1e-6);
+    const auto bottom = static_cast<float>(z0);
+    const auto top = static_cast<float>(z1);
+    appendf(out, "  clipped_by { box { <%s, %s, %s>, <%s, %s, %s> } }\n", num(-r).text, num(-r).text,
+            num(bottom).text, num(r).text, num(r).text, num(top).text);
 }
 
 // --- Shapes ---------------------------------------------------------------------------------
