@@ -279,7 +279,7 @@ std::vector<std::pair<std::string, int>> assimp_meshes(const std::string& listin
 TEST(MeshFiles, AssimpReadsTheObjectsAndFaces)
 {
     // Needs the assimp command (Debian package assimp-utils).
-    if (!test::on_path("assimp"))
+    if (!test::program_installed("assimp"))
         GTEST_SKIP() << "assimp is not installed (Debian package assimp-utils)";
     Written w;
     const ObjFile obj = parse_obj(test::read_file(w.dir / "Every.OBJ"));

@@ -385,7 +385,7 @@ bool has_warning(const std::string& err)
 TEST(PovFile, PovRayReadsItWithoutWarnings)
 {
     // Needs the povray command (Debian package povray).
-    if (!test::on_path("povray"))
+    if (!test::program_installed("povray"))
         GTEST_SKIP() << "POV-Ray is not installed (Debian package povray)";
     test::TempDir dir;
     LoadedScene scene = load_example("every_kind.val");

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace sw::test {
 
-bool on_path(const std::string& program)
+bool program_installed(const std::string& program)
 {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "");

@@ -9,7 +9,7 @@
 namespace sw::test {
 
 // True when the program is found on PATH.
-bool on_path(const std::string& program);
+bool program_installed(const std::string& program);
 
 struct ToolResult {
     int exit_status = -1; // -1 when it could not be run or did not exit normally

@@ -168,6 +168,24 @@ Picture side_by_side(const Picture& first, const Picture& second)
     return out;
 }
 
+Picture half_size(const Picture& picture)
+{
+    Picture out;
+    if (!picture.ok)
+        return out;
+    out.width = picture.width / 2;
+    out.height = picture.height / 2;
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int k = 0; k < 3; ++k)
+                out.rgb[(static_cast<size_t>(y) * out.width + x) * 3 + k] = static_cast<uint8_t>(
+                    (picture.at(2 * x, 2 * y)[k] + picture.at(2 * x + 1, 2 * y)[k] + picture.at(2 * x, 2 * y + 1)[k] +
+                     picture.at(2 * x + 1, 2 * y + 1)[k] + 2) / 4);
+    out.ok = true;
+    return out;
+}
+
 bool write_picture(const std::filesystem::path& path, const Picture& picture)
 {
     return picture.ok && render::write_png(path.string(), picture.width, picture.height, picture.rgb);

@@ -40,6 +40,9 @@ Comparison compare_pictures(const Picture& first, const Picture& second, int max
 // The two pictures side by side (first on the left) with a gap of grey between, for the eye.
 Picture side_by_side(const Picture& first, const Picture& second);
 
+// The picture at half its width and height, each pixel the mean of four.
+Picture half_size(const Picture& picture);
+
 // Writes an 8-bit RGB PNG; false when it cannot be written.
 bool write_picture(const std::filesystem::path& path, const Picture& picture);
 
