@@ -63,7 +63,7 @@ TEST(PovCamera, RaysMeetThePictureWhereThePreviewProjects)
         EXPECT_LT(std::fabs(dot3(camera.direction, camera.up)), 1e-12 * size) << c.name;
         EXPECT_LT(std::fabs(dot3(camera.direction, camera.right)), 1e-12 * size) << c.name;
         EXPECT_LT(std::fabs(dot3(camera.up, camera.right)), 1e-12 * size) << c.name;
-        for (const auto [width, height] : {std::pair{640, 480}, std::pair{320, 200}, std::pair{1024, 768}}) {
+        for (const auto& [width, height] : {std::pair{640, 480}, std::pair{320, 200}, std::pair{1024, 768}}) {
             view::ViewState view;
             view.screen_width = static_cast<int16_t>(width);
             view.screen_height = static_cast<int16_t>(height);

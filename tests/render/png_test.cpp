@@ -25,7 +25,7 @@ std::vector<uint8_t> noise(int width, int height, unsigned seed)
 TEST(Png, DecodesToTheSamePixels)
 {
     test::TempDir dir;
-    for (const auto [width, height] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{3, 7}, std::pair{640, 480}}) {
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{3, 7}, std::pair{640, 480}}) {
         const std::vector<uint8_t> rgb = noise(width, height, static_cast<unsigned>(width * 31 + height));
         const auto path = dir / ("p" + std::to_string(width) + "x" + std::to_string(height) + ".png");
         ASSERT_TRUE(write_png(path.string(), width, height, rgb));
@@ -76,8 +76,9 @@ TEST(Png, FailedWritesAreReported)
     EXPECT_FALSE(write_png((dir / "missing" / "x.png").string(), 64, 64, rgb));
     std::filesystem::create_directory(dir / "folder.png");
     EXPECT_FALSE(write_png((dir / "folder.png").string(), 64, 64, rgb));
-    if (std::filesystem::exists("/dev/full"))
+    if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(write_png("/dev/full", 64, 64, rgb));
+    }
 }
 
 } // namespace
