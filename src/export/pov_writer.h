@@ -17,7 +17,9 @@ namespace sw::exporter {
 // The preview's projection as a POV-Ray perspective camera: a ray through the picture point
 // (x, y), each from -1/2 to 1/2 left to right and bottom to top, leaves location along
 // direction + x * right + y * up, and meets the picture where the preview's projection puts
-// that point (before the preview's sampling one row above each row's centre).
+// that point. The three vectors are square to each other (POV-Ray warns otherwise), direction
+// of length 1. The preview's own picture lies one row lower: its scan samples row r from the
+// top at the height of the middle of row r - 1.
 struct PovCamera {
     double location[3];
     double direction[3];
