@@ -106,19 +106,8 @@ void write_patch(const objects::SceneObject& obj, TextSink& out)
         return;
     out.put("COMPOSITE\n");
     Bounds box;
-    objects::for_each_patch_piece(obj, [&](const objects::ControlNet& piece, const objects::PatchRange& r) {
-        auto corner = [&](const Vector& net_point, float u, float v) {
-            GridCorner c;
-            objects::to_world(obj, net_point, c.point);
-            Vector n{0.0f, 0.0f, 0.0f};
-            obj.ops->surface_normal(obj, u, v, n);
-            c.normal = world_unit_normal(obj, n);
-            return c;
-        };
-        const GridCorner a = corner(piece[0], r.u0, r.v0);
-        const GridCorner b = corner(piece[3], r.u0, r.v1);
-        const GridCorner c = corner(piece[15], r.u1, r.v1);
-        const GridCorner d = corner(piece[12], r.u1, r.v0);
+    objects::for_each_bezier_piece(obj, [&](const objects::BezierPiece& piece) {
+        const auto [a, b, c, d] = piece_corners(obj, piece);
         for (const GridCorner* p : {&a, &b, &c, &d})
             box.extend(p->point);
         write_smooth_triangle(out, a, b, d);

@@ -37,6 +37,20 @@ Vector world_unit_normal(const SceneObject& obj, const Vector& n)
     return w;
 }
 
+std::array<GridCorner, 4> piece_corners(const SceneObject& patch, const objects::BezierPiece& piece)
+{
+    const auto points = piece.corners();
+    const auto parameters = piece.corner_parameters();
+    std::array<GridCorner, 4> corners;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        objects::to_world(patch, points[k], corners[k].point);
+        Vector n{0.0f, 0.0f, 0.0f};
+        patch.ops->surface_normal(patch, parameters[k].u, parameters[k].v, n);
+        corners[k].normal = world_unit_normal(patch, n);
+    }
+    return corners;
+}
+
 bool degenerate_triangle(const Vector& p1, const Vector& p2, const Vector& p3)
 {
     constexpr double shortest_edge = 0.00001;

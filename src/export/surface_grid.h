@@ -4,7 +4,10 @@
 // (u, v) has the corners A = (u, v), B = (u, v + dv), C = (u + du, v + dv), D = (u + du, v).
 #pragma once
 
+#include "objects/bezier_pieces.h"
 #include "objects/scene_object.h"
+
+#include <array>
 
 #include <vector>
 
@@ -23,6 +26,11 @@ bool has_grid(const objects::SceneObject& obj);
 // The kind's local normal n mapped to a world unit normal. A normal that maps to length zero
 // (or to a length that is not finite) is given as mapped, unnormalised.
 view::Vector world_unit_normal(const objects::SceneObject& obj, const view::Vector& n);
+
+// A Bezier piece's corners A, B, C, D (the order BezierPiece::corners gives) in world
+// coordinates, each with the patch's own world unit normal at its parameters: the cell the
+// exporters write for the piece.
+std::array<GridCorner, 4> piece_corners(const objects::SceneObject& patch, const objects::BezierPiece& piece);
 
 // True when one of the three edges is shorter than 0.00001 (lengths in 32-bit floats): such a
 // triangle is not written.

@@ -194,31 +194,29 @@ int polygon_normal(int count, const Vector* points, Vector& normal, float& d)
     return 0;
 }
 
-void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx,
-                     const PatchRange& range)
+void draw_patch_quad(const SceneObject& obj, const BezierPiece& piece, const Color& pen, DrawContext& ctx)
 {
-    Vector corners[4] = {net[0], net[3], net[15], net[12]};
+    std::array<Vector, 4> corners = piece.corners();
     for (Vector& c : corners)
         to_world(obj, c, c);
     if (!ctx.rendering || !ctx.renderer) {
         view::draw_world_polyline(ctx.screen, ctx.geometry, ctx.view.transformation.forward,
-                                  {pen.red, pen.green, pen.blue}, 1, 4, corners);
+                                  {pen.red, pen.green, pen.blue}, 1, 4, corners.data());
         return;
     }
     // A piece with fewer than three distinct corners has no area to fill (and is reported).
     Vector plane_normal;
     float d;
-    if (!polygon_normal(4, corners, plane_normal, d))
+    if (!polygon_normal(4, corners.data(), plane_normal, d))
         return;
     // Filled with the patch's own normals at the corners, interpolated as on the grid surfaces,
     // so that the piece is lit on the side the DKB file's triangles are.
-    const float parameters[4][2] = {
-        {range.u0, range.v0}, {range.u0, range.v1}, {range.u1, range.v1}, {range.u1, range.v0}};
+    const auto parameters = piece.corner_parameters();
     render::ScanPolygon polygon;
     polygon.count = 4;
     for (int k = 0; k < 4; ++k) {
         Vector normal;
-        bezier_normal(obj, parameters[k][0], parameters[k][1], normal);
+        bezier_normal(obj, parameters[k].u, parameters[k].v, normal);
         normal_to_world(obj, normal, normal);
         const float len = view::length(normal);
         if (len > 0.0f)
@@ -228,70 +226,6 @@ void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color&
     ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
 }
 
-namespace {
-
-using PieceVisitor = std::function<void(const ControlNet&, const PatchRange&)>;
-
-// The subdivision: net covers range and is split from depth on; every piece that is done goes
-// to visit.
-void walk_pieces(const SceneObject& obj, const ControlNet& net, const PatchRange& range, int depth,
-                 const PieceVisitor& visit)
-{
-    const int u_limit = std::min<int>(obj.params->u_steps, MAX_BEZIER_DEPTH);
-    const int v_limit = std::min<int>(obj.params->v_steps, MAX_BEZIER_DEPTH);
-    const bool u_done = depth >= u_limit;
-    const bool v_done = depth >= v_limit;
-    if (u_done && v_done) {
-        visit(net, range);
-        return;
-    }
-    auto handle = [&](const ControlNet& piece, const PatchRange& part) {
-        if (patch_is_flat(obj, piece))
-            visit(piece, part);
-        else
-            walk_pieces(obj, piece, part, depth + 1, visit);
-    };
-    // Halving a dyadic float is exact.
-    const float u_mid = (range.u0 + range.u1) / 2.0f;
-    const float v_mid = (range.v0 + range.v1) / 2.0f;
-    const PatchRange u_low{range.u0, u_mid, range.v0, range.v1}, u_high{u_mid, range.u1, range.v0, range.v1};
-    const PatchRange v_low{range.u0, range.u1, range.v0, v_mid}, v_high{range.u0, range.u1, v_mid, range.v1};
-    ControlNet a, b, c, d;
-    if (u_done) {
-        split_columns(net, a, b); // a: the upper half in u, b: the lower
-        handle(a, u_high);
-        handle(b, u_low);
-    } else if (v_done) {
-        split_rows(net, a, b); // a: the lower half in v, b: the upper
-        handle(a, v_low);
-        handle(b, v_high);
-    } else {
-        split_rows(net, a, b);
-        split_columns(a, a, c);
-        split_columns(b, b, d);
-        handle(a, {u_mid, range.u1, range.v0, v_mid}); // u high, v low
-        handle(c, {range.u0, u_mid, range.v0, v_mid}); // u low, v low
-        handle(b, {u_mid, range.u1, v_mid, range.v1}); // u high, v high
-        handle(d, {range.u0, u_mid, v_mid, range.v1}); // u low, v high
-    }
-}
-
-} // namespace
-
-void subdivide_patch(const SceneObject& obj, const ControlNet& net, const Color& pen, DrawContext& ctx, int depth)
-{
-    walk_pieces(obj, net, PatchRange{}, depth, [&](const ControlNet& piece, const PatchRange& range) {
-        draw_patch_quad(obj, piece, pen, ctx, range);
-    });
-}
-
-void for_each_patch_piece(const SceneObject& obj, const PieceVisitor& visit)
-{
-    if (!obj.params)
-        return;
-    walk_pieces(obj, obj.bezier().control_points, PatchRange{}, 0, visit);
-}
-
 void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx)
 {
     ctx.drawing_object = &obj;
@@ -299,7 +233,7 @@ void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx)
         return;
     if (ctx.rendering && ctx.renderer)
         ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
-    subdivide_patch(obj, obj.bezier().control_points, pen, ctx, 0);
+    for_each_bezier_piece(obj, [&](const BezierPiece& piece) { draw_patch_quad(obj, piece, pen, ctx); });
 }
 
 } // namespace sw::objects

@@ -19,18 +19,26 @@ using ControlNet = std::array<Vector, 16>;
 // flat (a degenerate one) then stops at 4^8 quadrilaterals instead of 4^255.
 inline constexpr int MAX_BEZIER_DEPTH = 8;
 
-// The parameters a piece of the subdivision covers: u from u0 to u1, v from v0 to v1. Its net's
-// corners lie on the patch: P[0][0] at (u0, v0), P[0][3] at (u0, v1), P[3][3] at (u1, v1) and
-// P[3][0] at (u1, v0).
-struct PatchRange {
-    float u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;
+struct BezierPiece {
+    ControlNet net; // local coordinates
+    float u0 = 0.0f, u1 = 1.0f; // the piece's u range on the patch (rows of the net go with u)
+    float v0 = 0.0f, v1 = 1.0f; // its v range (columns go with v)
+
+    // The corners in the order the draw fills them: net[0], net[3], net[15], net[12].
+    std::array<Vector, 4> corners() const { return {net[0], net[3], net[15], net[12]}; }
+    // Their parameters, in the same order: (u0, v0), (u0, v1), (u1, v1), (u1, v0).
+    struct Parameter {
+        float u, v;
+    };
+    std::array<Parameter, 4> corner_parameters() const { return {{{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}}}; }
 };
 
-// The pieces draw_bezier draws, in the order it draws them (the same splits, flatness tests and
-// depth limits), each with the parameters it covers; nothing for a patch without a parameter
-// block. The shaded render and the DKB file both take the patch as these pieces.
-void for_each_patch_piece(const SceneObject& obj,
-                          const std::function<void(const ControlNet& piece, const PatchRange& range)>& visit);
+// Splits the patch's net at the parameter midpoints (de Casteljau) until a piece is flat
+// enough or the depth limits (the step counts, at most MAX_BEZIER_DEPTH) are reached, and calls
+// visit with every piece, in drawing order. A patch without a parameter block has no pieces.
+// The flatness test prints the messages of degenerate pieces, as the draw does.
+void for_each_bezier_piece(const SceneObject& obj, const std::function<void(const BezierPiece&)>& visit);
+
 
 // Every row split at its midpoint: low gets v in [0, 1/2], high v in [1/2, 1]. The outputs may
 // be the input.

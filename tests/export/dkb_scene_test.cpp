@@ -140,7 +140,8 @@ TEST(DkbComposite, BezierPatchIsOneCompositeOfTheDrawnPieces)
     };
     std::vector<std::array<Corner, 3>> expected;
     int pieces = 0;
-    objects::for_each_patch_piece(*patch, [&](const objects::ControlNet& net, const objects::PatchRange& r) {
+    objects::for_each_bezier_piece(*patch, [&](const objects::BezierPiece& r) {
+        const objects::ControlNet& net = r.net;
         ++pieces;
         auto corner = [&](const Vector& p, float u, float v) {
             Corner c;

@@ -1,5 +1,5 @@
 // The pieces of the Bezier subdivision with the parameters they cover, and the shaded render's
-// fill of each piece with the patch's own normals at its corners.
+// fill of each piece, in drawing order, with the patch's own normals at its corners.
 #include "objects/bezier.h"
 #include "objects/draw_fixture.h"
 #include "objects/surfaces.h"
@@ -67,7 +67,8 @@ TEST(BezierPieces, EachPieceKnowsTheParametersItCovers)
         const auto patch = patch_of(*c.net, c.u, c.v, c.epsilon);
         int pieces = 0;
         double area = 0.0;
-        for_each_patch_piece(*patch, [&](const ControlNet& net, const PatchRange& r) {
+        for_each_bezier_piece(*patch, [&](const BezierPiece& r) {
+            const ControlNet& net = r.net;
             ++pieces;
             area += static_cast<double>(r.u1 - r.u0) * static_cast<double>(r.v1 - r.v0);
             const struct {
@@ -89,7 +90,7 @@ TEST(BezierPieces, EachPieceKnowsTheParametersItCovers)
     auto bare = new_scene_object(OBJ_BEZIER);
     bare->params.reset();
     int pieces = 0;
-    for_each_patch_piece(*bare, [&](const ControlNet&, const PatchRange&) { ++pieces; });
+    for_each_bezier_piece(*bare, [&](const BezierPiece&) { ++pieces; });
     EXPECT_EQ(pieces, 0);
 }
 
@@ -111,7 +112,8 @@ TEST(BezierPieces, ShadedPiecesCarryThePatchNormalsAtTheirCorners)
         patch->ops->draw(*patch, white, ctx);
 
         std::vector<std::array<Vector, 4>> points, normals;
-        for_each_patch_piece(*patch, [&](const ControlNet& piece, const PatchRange& r) {
+        for_each_bezier_piece(*patch, [&](const BezierPiece& r) {
+            const ControlNet& piece = r.net;
             const int index[4] = {0, 3, 15, 12};
             const float uv[4][2] = {{r.u0, r.v0}, {r.u0, r.v1}, {r.u1, r.v1}, {r.u1, r.v0}};
             std::array<Vector, 4> p, n;
