@@ -3,6 +3,7 @@
 // run's byte for byte.
 #include "e2e/x_session.h"
 #include "platform/font8x8.h"
+#include "platform/frame.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -22,9 +23,11 @@ constexpr unsigned TEXT_GREY = 0xaaaaaa;
 constexpr unsigned BORDER_BLUE = 0x000055;  // palette colour 1, (0, 0, 21) widened
 constexpr unsigned STATUS_GREEN = 0x009200; // palette colour 16, (0, 36, 0) widened
 constexpr size_t MODE_2_DUMP_BYTES = 18 + 640 * 480 * 3;
+// The mode-2 picture with the information strip below it, as the window scales it.
+constexpr int PICTURE_FRAME_HEIGHT = 480 + platform::INFO_STRIP_HEIGHT;
 
 // Where a frame of frame_w x frame_h pixels lands in the window: the largest whole scale
-// that fits, centred.
+// that fits, centred. The picture's frame has the information strip below it.
 struct Placement {
     int scale = 0;
     int x = 0;
@@ -198,7 +201,7 @@ TEST_F(WindowTest, TheModeMenuThePictureAndTheDumpInTheWindow)
     ASSERT_TRUE(eventually([&] { return dump_written(); })) << program_->err();
 
     // The picture at the largest whole scale: border, status bar, black inside.
-    const Placement picture = place(width, height, 640, 480);
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     const auto pixel = [](const Screenshot& s, const Placement& p, int fx, int fy) {
         const auto [x, y] = p.of(fx, fy);
         return s.at(x, y);
@@ -214,7 +217,7 @@ TEST_F(WindowTest, TheModeMenuThePictureAndTheDumpInTheWindow)
 
     // Made smaller, the window shows the picture at the next smaller scale, centred on black.
     xdotool("windowsize " + std::to_string(window_) + " 1200 900");
-    const Placement small = place(1200, 900, 640, 480);
+    const Placement small = place(1200, 900, 640, PICTURE_FRAME_HEIGHT);
     ASSERT_EQ(small.scale, 1);
     shot = screenshot_until(
         [&](const Screenshot& s) { return s.width == 1200 && pixel(s, small, 0, 479) == BORDER_BLUE; });
@@ -257,25 +260,30 @@ TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAga
     if (IsSkipped())
         return;
     const auto [width, height] = window_size();
-    const Placement picture = place(width, height, 640, 480);
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     ASSERT_GE(picture.scale, 1);
     const auto at = [&](const Screenshot& s, int fx, int fy) {
         const auto [x, y] = picture.of(fx, fy);
         return s.at(x, y);
     };
-    // The prompt's line on a black band over the bottom of the picture, in the font.
-    const std::string prompt = "Triangle output file (cr to abort)? tri.txt";
-    const auto shows_prompt = [&](const Screenshot& s) {
-        for (size_t i = 0; i < prompt.size(); ++i) {
-            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(prompt[i]));
+    // A line of text on a black band over the bottom of the picture, in the font, its top at
+    // picture row top.
+    const auto shows_line = [&](const Screenshot& s, const std::string& text, int top) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(text[i]));
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 8; ++col)
-                    if (at(s, static_cast<int>(i) * 8 + col, 472 + row) !=
+                    if (at(s, static_cast<int>(i) * 8 + col, top + row) !=
                         (platform::bitmap_bit(glyph, col, row) ? TEXT_GREY : BLACK))
                         return false;
         }
         return true;
     };
+    const std::string prompt = "Triangle output file (cr to abort)? tri.txt";
+    const std::string wrote = "Wrote tri.txt: 0 objects";
+    const auto shows_prompt = [&](const Screenshot& s) { return shows_line(s, prompt, 472); };
+    // Once the file is written, the line that says so below the prompt.
+    const auto shows_both = [&](const Screenshot& s) { return shows_line(s, prompt, 464) && shows_line(s, wrote, 472); };
 
     type("t");
     type("tri.txt");
@@ -283,18 +291,19 @@ TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAga
     EXPECT_TRUE(shows_prompt(shot)) << "the prompt and the reply typed so far are not over the picture";
     key("Return");
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "tri.txt"); }));
-    // A key that draws nothing leaves the line where it is; one that redraws takes it away.
+    // A key that draws nothing leaves the lines where they are; one that redraws takes them away.
     type("G");
     ASSERT_TRUE(eventually([&] { return dump_written(); }));
-    shot = screenshot();
-    EXPECT_TRUE(shows_prompt(shot)) << "the line went before the picture was drawn again";
-    EXPECT_EQ(at(shot, 320, 471), BLACK);
+    shot = screenshot_until(shows_both);
+    EXPECT_TRUE(shows_both(shot)) << "the lines went before the picture was drawn again";
+    EXPECT_EQ(at(shot, 320, 463), BLACK);
     type("C");
     shot = screenshot_until([&](const Screenshot& s) { return at(s, 0, 479) == BORDER_BLUE; });
     EXPECT_EQ(at(shot, 0, 479), BORDER_BLUE);
     EXPECT_EQ(at(shot, 320, 479), BORDER_BLUE);
     EXPECT_EQ(at(shot, 0, 472), BORDER_BLUE);
-    EXPECT_FALSE(shows_prompt(shot));
+    EXPECT_FALSE(shows_line(shot, prompt, 464));
+    EXPECT_FALSE(shows_line(shot, wrote, 472));
 
     type_last("q");
     const std::optional<int> status = program_->wait_exit(20);

@@ -138,7 +138,7 @@ TEST(Frame, OverlayOnANarrowPictureKeepsTheCursorInView)
     EXPECT_TRUE(shows_cell(frame, 39 * 8, 192, ' ', true));
 }
 
-TEST(Frame, FitsByTheLargestWholeFactorCentred)
+TEST(Frame, FitsByTheLargestWholeFactorCentredNeverBelowOne)
 {
     const struct {
         int out_w, out_h, frame_w, frame_h;
@@ -150,10 +150,12 @@ TEST(Frame, FitsByTheLargestWholeFactorCentred)
         {1280, 960, 640, 200, {0, 280, 1280, 400}},
         {1280, 960, 1024, 768, {128, 96, 1024, 768}},
         {2000, 600, 320, 200, {520, 0, 960, 600}},
-        // Smaller than the frame: shrunk to fit, proportions kept.
-        {320, 240, 640, 480, {0, 0, 320, 240}},
-        {300, 500, 640, 480, {0, 137, 300, 225}},
-        {1, 1, 1024, 768, {0, 0, 1, 1}},
+        // Smaller than the frame: never shrunk; at one pixel per pixel from the top or left
+        // edge where it does not fit, centred where it does.
+        {320, 240, 640, 480, {0, 0, 640, 480}},
+        {300, 500, 640, 480, {0, 10, 640, 480}},
+        {700, 400, 640, 480, {30, 0, 640, 480}},
+        {1, 1, 1024, 768, {0, 0, 1024, 768}},
         {0, 480, 640, 480, {0, 0, 0, 0}},
         {640, 480, 0, 480, {0, 0, 0, 0}},
     };

@@ -198,7 +198,7 @@ TEST(LightOrigin, ShowsAndSetsTheLocation)
 {
     auto light = objects::new_scene_object(objects::OBJ_LIGHT);
     EXPECT_EQ(run(ask_light_origin, *light, "5 6\n"),
-              "\nLight Origin: {100.000000, 100.000000, -100.000000}: ");
+              "\nLight Origin: {100.000000, 100.000000, -100.000000}: Need three numbers, got 2: value kept\n");
     EXPECT_TRUE(same(light->location, Vector{100, 100, -100}));
     run(ask_light_origin, *light, "5 6 7\n");
     EXPECT_TRUE(same(light->location, Vector{5, 6, 7}));
