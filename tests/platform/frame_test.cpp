@@ -138,6 +138,29 @@ TEST(Frame, OverlayOnANarrowPictureKeepsTheCursorInView)
     EXPECT_TRUE(shows_cell(frame, 39 * 8, 192, ' ', true));
 }
 
+TEST(Frame, TheInformationStripGoesBelowThePictureAndCutsTheLineAtItsWidth)
+{
+    const Argb picture = 0xff123456;
+    Frame out;
+    add_info_strip(filled_frame(320, 200, picture), "Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut", out);
+    ASSERT_EQ(out.width, 320);
+    ASSERT_EQ(out.height, 200 + INFO_STRIP_HEIGHT);
+    EXPECT_EQ(out.at(0, 0), picture);
+    EXPECT_EQ(out.at(319, 199), picture);
+    // A black row, then the line in the font one row down, black below it.
+    for (int x : {0, 100, 319})
+        EXPECT_EQ(out.at(x, 200), TEXT_BACKGROUND) << x;
+    EXPECT_TRUE(shows_cell(out, 0, 201, 'T'));
+    EXPECT_TRUE(shows_cell(out, 7 * 8, 201, '3'));
+    EXPECT_TRUE(shows_cell(out, 39 * 8, 201, std::string("Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut")[39]));
+    EXPECT_EQ(out.at(5, 209), TEXT_BACKGROUND);
+    // An empty line: the strip is black; the same frame is reused for a new size.
+    add_info_strip(filled_frame(640, 480, picture), "", out);
+    EXPECT_EQ(out.height, 480 + INFO_STRIP_HEIGHT);
+    for (int y = 480; y < out.height; ++y)
+        EXPECT_EQ(out.at(3, y), TEXT_BACKGROUND) << y;
+}
+
 TEST(Frame, FitsByTheLargestWholeFactorCentredNeverBelowOne)
 {
     const struct {
