@@ -108,7 +108,7 @@ struct WindowState {
     std::deque<InputEvent> events; // typed (or clicked) and not yet read
     bool closed = false;  // the window was closed: the input has ended
     bool close_asks = false;    // the session has unsaved changes: closing is a Close event
-    bool close_pending = false; // ... which waits for the key loop's next read
+    bool close_pending = false; // a close that waits for the next read to decide it
 
     std::string info_line;   // below the picture
     std::string scene_name;  // in the title
@@ -150,17 +150,32 @@ class WindowConsole final : public Console {
     void handle_mouse(const SDL_Event& event);
     // With unsaved changes the key loop is asked (at its next read); otherwise the input ends.
     // The program still finishes what it is doing before it reads the end of input; the
-    // window goes away at once.
+    // window goes away at once. While keys typed before the close wait to be read, which may
+    // change the scene, the choice waits for them (end_or_keep_close).
     void close_requested()
     {
         if (s_.closed)
             return;
-        if (s_.close_asks) {
+        const bool keys_waiting = std::any_of(s_.events.begin(), s_.events.end(),
+                                              [](const InputEvent& e) { return e.type == InputEvent::Type::Key; });
+        if (s_.close_asks || keys_waiting) {
             s_.close_pending = true;
             return;
         }
+        end_input();
+    }
+    void end_input()
+    {
         s_.closed = true;
+        s_.close_pending = false;
         SDL_HideWindow(s_.window);
+    }
+    // A read found nothing else to give and a close waits: without unsaved changes by now, the
+    // input ends; with them the close stays for the key loop.
+    void end_or_keep_close()
+    {
+        if (s_.close_pending && !s_.close_asks)
+            end_input();
     }
     void push_key(int key) { s_.events.push_back(InputEvent{InputEvent::Type::Key, key}); }
     // The screen pixel under a window position; nullopt off the picture.
@@ -295,6 +310,7 @@ std::optional<int> WindowConsole::next_key()
                 s_.needs_draw = true;
             return key;
         }
+        end_or_keep_close();
         if (s_.closed) {
             s_.reading = false;
             return std::nullopt;
@@ -314,6 +330,8 @@ std::optional<InputEvent> WindowConsole::read_input()
     for (;;) {
         pump_events();
         std::optional<InputEvent> event;
+        if (s_.events.empty())
+            end_or_keep_close();
         if (!s_.events.empty()) {
             event = s_.events.front();
             s_.events.pop_front();
