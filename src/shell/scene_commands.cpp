@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace sw::shell {
 
@@ -21,7 +22,7 @@ const char* plural(int n) { return n == 1 ? "" : "s"; }
 std::string display_name(const App& app) { return app.scene_name.empty() ? "untitled" : app.scene_name; }
 
 // Asks for the name of a scene file to read until one opens; nullopt when the user aborts.
-// The file comes back open for reading.
+// The file comes back open for reading. A directory, a device or a pipe is refused.
 std::optional<std::string> ask_input_file(App& app, const char* prompt, std::FILE*& file)
 {
     for (;;) {
@@ -29,6 +30,12 @@ std::optional<std::string> ask_input_file(App& app, const char* prompt, std::FIL
         const std::optional<std::string> name = scenefile::read_reply(app.console, OPEN_NAME_LIMIT);
         if (!name || name->empty())
             return std::nullopt;
+        // Only a regular file: reading a device or a pipe might never end.
+        struct stat info;
+        if (::stat(name->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            app.console.printf("Cannot open scene file '%s': not a regular file\n", name->c_str());
+            continue;
+        }
         file = std::fopen(name->c_str(), "r");
         if (file)
             return name;

@@ -265,6 +265,11 @@ TEST(SceneFileKeys, MergeAddsAFileAsKeyIAddsDumpVal)
     EXPECT_NE(r.out.find("Merge scene file (cr to abort)? Cannot open scene file 'missing.val': "), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Added other.val: "), std::string::npos) << r.out;
+    // Nothing but a regular file is read: a device or a directory could be read forever.
+    const SessionResult refused = d.run("I/dev/zero\n.\n\n" + CTRL_O + "/dev/zero\n\nq");
+    EXPECT_EQ(refused.exit_status, 0);
+    EXPECT_EQ(count_of(refused.out, "Cannot open scene file '/dev/zero': not a regular file\n"), 2) << refused.out;
+    EXPECT_EQ(count_of(refused.out, "Cannot open scene file '.': not a regular file\n"), 1) << refused.out;
 }
 
 TEST(KeyCard, QuestionMarkShowsEveryKeyAndTheNextKeyOnlyGoesBack)

@@ -56,7 +56,8 @@ inline constexpr Uint32 PROGRESS_INTERVAL_MS = 50;
 // While a read waits, it wakes this often even without events (a safety net only: every key,
 // expose and resize arrives as an event).
 inline constexpr int WAIT_TIMEOUT_MS = 250;
-// The window opens at the largest of these multiples of 640x480 that the desktop holds.
+// The window opens at the largest of these multiples of 640x480, with the information strip
+// below, that the desktop holds.
 inline constexpr int INITIAL_WIDTH = 640;
 inline constexpr int INITIAL_HEIGHT = 480;
 inline constexpr int INITIAL_MAX_FACTOR = 2;
@@ -238,7 +239,7 @@ bool WindowConsole::open(const std::string& scene_name, std::string& error)
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         for (int k = INITIAL_MAX_FACTOR; k > 1 && factor == 1; --k)
-            if (INITIAL_WIDTH * k <= usable.w && INITIAL_HEIGHT * k <= usable.h)
+            if (INITIAL_WIDTH * k <= usable.w && (INITIAL_HEIGHT + INFO_STRIP_HEIGHT) * k <= usable.h)
                 factor = k;
     }
     s_.scene_name = scene_name;
