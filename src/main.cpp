@@ -2,6 +2,7 @@
 #include "platform/console.h"
 #include "platform/headless_console.h"
 #include "platform/window/window.h"
+#include "shell/key_table.h"
 #include "shell/main_loop.h"
 
 #include <cstdio>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
             options_done = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(usage_text, stdout);
+            std::fputs(("\n" + sw::shell::key_list_text()).c_str(), stdout);
             return 0;
         } else if (arg == "--version") {
             std::printf("scenewright %s\n", SCENEWRIGHT_VERSION);

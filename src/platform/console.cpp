@@ -25,6 +25,16 @@ std::string format_text(const char* format, va_list args)
 }
 } // namespace
 
+std::optional<InputEvent> Console::read_input()
+{
+    const std::optional<int> key = read_key();
+    if (!key)
+        return std::nullopt;
+    InputEvent event;
+    event.key = *key;
+    return event;
+}
+
 void Console::vprintf(const char* format, va_list args) { write(format_text(format, args)); }
 
 void Console::printf(const char* format, ...)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,35 @@
 namespace sw::platform {
 
 class Screen;
+
+// What the key loop reads: a key, or from a back end with a window and a pointer, the help key,
+// the mouse and the window's close button. A headless console gives keys only.
+struct InputEvent {
+    enum class Type : uint8_t {
+        Key,     // key: a byte, as read_key gives it
+        Help,    // the help key (F1)
+        Drag,    // the left button held and moved: dx, dy window pixels from where it was pressed
+        DragEnd, // ... and let go, dx, dy from where it was pressed
+        Wheel,   // steps of the wheel, positive turned away from the user
+        Click,   // the left button pressed and let go without a drag: x, y the screen pixel
+        Close,   // the window's close button, while the session has unsaved changes
+    };
+    Type type = Type::Key;
+    int key = 0;
+    int dx = 0;
+    int dy = 0;
+    int steps = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// What a back end with room beside the picture shows about the session.
+struct SessionInfo {
+    std::string line;       // one line: the current object, the edit mode, 'A', the scene file
+    std::string scene_name; // the scene file's name; empty while untitled
+    bool unsaved = false;   // while set, the window's close button asks first (InputEvent::Close)
+                            // instead of ending the input
+};
 
 // No reply the program asks for is longer than a few hundred characters; a line read keeps at
 // most this many bytes of a longer line and discards the rest of it.
@@ -39,6 +69,14 @@ public:
     // Called often during long work (a shaded render); a back end shows the screen at most as
     // often as it likes.
     virtual void show_progress(const Screen& screen) = 0;
+
+    // The key loop's read: the next key or other input event; nullopt at the end of input.
+    virtual std::optional<InputEvent> read_input();
+    // The session's state after every command, for a back end that shows it.
+    virtual void show_session(const SessionInfo&) {}
+    // Whether the user is asked before unsaved changes are dropped (quitting, opening another
+    // scene, starting anew): the window asks, a scripted headless session never does.
+    virtual bool asks_to_save() const { return false; }
 
     // printf into write(); formats in the "C" locale.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));

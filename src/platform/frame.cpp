@@ -110,27 +110,26 @@ void overlay_text(const TextScreen& text, uint64_t first_line, bool show_cursor,
     }
 }
 
+void add_info_strip(const Frame& picture, std::string_view line, Frame& out)
+{
+    if (out.width != picture.width || out.height != picture.height + INFO_STRIP_HEIGHT)
+        out.resize(picture.width, picture.height + INFO_STRIP_HEIGHT);
+    std::copy(picture.pixels.begin(), picture.pixels.end(), out.pixels.begin());
+    std::fill(out.pixels.begin() + static_cast<ptrdiff_t>(picture.pixels.size()), out.pixels.end(), TEXT_BACKGROUND);
+    const int columns = std::min<int>(static_cast<int>(line.size()), out.width / CELL);
+    for (int col = 0; col < columns; ++col)
+        draw_cell(out, col * CELL, picture.height + 1, line[static_cast<size_t>(col)], false);
+}
+
 FrameRect fit_frame(int out_width, int out_height, int frame_width, int frame_height)
 {
     if (out_width <= 0 || out_height <= 0 || frame_width <= 0 || frame_height <= 0)
         return {};
-    const int scale = std::min(out_width / frame_width, out_height / frame_height);
-    int64_t width = 0;
-    int64_t height = 0;
-    if (scale >= 1) {
-        width = int64_t{frame_width} * scale;
-        height = int64_t{frame_height} * scale;
-    } else {
-        width = out_width;
-        height = int64_t{frame_height} * out_width / frame_width;
-        if (height > out_height) {
-            height = out_height;
-            width = int64_t{frame_width} * out_height / frame_height;
-        }
-        width = std::max<int64_t>(width, 1);
-        height = std::max<int64_t>(height, 1);
-    }
-    return FrameRect{static_cast<int>((out_width - width) / 2), static_cast<int>((out_height - height) / 2),
+    const int scale = std::max(1, std::min(out_width / frame_width, out_height / frame_height));
+    const int64_t width = int64_t{frame_width} * scale;
+    const int64_t height = int64_t{frame_height} * scale;
+    const auto offset = [](int64_t out, int64_t size) { return size <= out ? (out - size) / 2 : 0; };
+    return FrameRect{static_cast<int>(offset(out_width, width)), static_cast<int>(offset(out_height, height)),
                      static_cast<int>(width), static_cast<int>(height)};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/text_screen.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace sw::platform {
@@ -54,9 +55,19 @@ void text_screen_to_frame(const TextScreen& text, bool show_cursor, Frame& frame
 // line's start, except that the cursor's line is shifted left to keep the cursor in view.
 void overlay_text(const TextScreen& text, uint64_t first_line, bool show_cursor, Frame& frame);
 
+// The strip below the picture that holds the information line, in frame pixels.
+inline constexpr int INFO_STRIP_HEIGHT = 10;
+
+// The picture frame with the information strip below it: out is as wide as the picture and
+// INFO_STRIP_HEIGHT rows taller; the strip is black with the line in the font, light grey, one
+// row below its top, cut at the frame's width.
+void add_info_strip(const Frame& picture, std::string_view line, Frame& out);
+
 // Where a frame lands in an output of out_width by out_height pixels: scaled by the largest
-// whole factor that fits and centred. An output smaller than the frame gets the frame shrunk
-// to fit, keeping its proportions. Empty when either size is not positive.
+// whole factor that fits and centred. The frame is never shrunk, which would make the font
+// unreadable: in a direction where the output is smaller, it shows at one output pixel per
+// frame pixel from its top or left edge, the rest cut off. Empty when either size is not
+// positive.
 struct FrameRect {
     int x = 0;
     int y = 0;

@@ -30,6 +30,40 @@ int scan_reals(const std::string& text, float* out, int count)
     return stored;
 }
 
+int scan_vector_reals(const std::string& text, float* out, int count)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* at = text.c_str();
+    while (blank(*at))
+        ++at;
+    if (*at == '<' || *at == '{')
+        ++at;
+    int stored = 0;
+    while (stored < count) {
+        if (stored > 0) {
+            const char* p = at;
+            while (blank(*p))
+                ++p;
+            if (*p == ',')
+                at = p + 1;
+        }
+        char* end = nullptr;
+        const float value = std::strtof(at, &end);
+        if (end == at || !std::isfinite(value))
+            break;
+        out[stored++] = value;
+        at = end;
+    }
+    return stored;
+}
+
+void report_short_reply(platform::Console& console, const std::string& reply, const char* wanted, int got)
+{
+    if (reply.find_first_not_of(" \t\r") == std::string::npos)
+        return;
+    console.printf("Need %s numbers, got %d: value kept\n", wanted, got);
+}
+
 bool scan_integer(const std::string& text, int& out)
 {
     const char* at = text.c_str();
@@ -58,9 +92,14 @@ bool ask_vector(platform::Console& console, size_t limit, const char* prompt, vi
     console.printf(prompt, static_cast<double>(value.x), static_cast<double>(value.y),
                    static_cast<double>(value.z));
     const std::optional<std::string> reply = read_reply(console, limit);
-    float read[3];
-    if (!reply || scan_reals(*reply, read, 3) != 3)
+    if (!reply)
         return false;
+    float read[3];
+    const int got = scan_vector_reals(*reply, read, 3);
+    if (got != 3) {
+        report_short_reply(console, *reply, "three", got);
+        return false;
+    }
     value = {read[0], read[1], read[2]};
     return true;
 }

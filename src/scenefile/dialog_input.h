@@ -26,13 +26,25 @@ std::optional<std::string> read_reply(platform::Console& console, size_t limit);
 // never reaches the object. Returns how many were stored.
 int scan_reals(const std::string& text, float* out, int count);
 
+// Scans up to `count` reals as a prompt for several numbers takes them: those of scan_reals,
+// and besides, one comma between two numbers and the whole in angle brackets or braces, the
+// forms a prompt shows ("0 1 0", "0, 1, 0", "<0 1 0>", "{0, 1, 0}"). Returns how many were
+// stored.
+int scan_vector_reals(const std::string& text, float* out, int count);
+
+// The line that says why a reply to a prompt for several numbers was not taken ("Need three
+// numbers, got 2: value kept\n"), printed unless the reply is blank: an empty reply keeps the
+// value without a word. `wanted` names the count ("three", "three or four").
+void report_short_reply(platform::Console& console, const std::string& reply, const char* wanted, int got);
+
 // One leading integer, as "%d" reads it ("3.5" gives 3). False when there is none or it lies
 // outside the range of int.
 bool scan_integer(const std::string& text, int& out);
 
 // The common dialog step: print the prompt, which shows the current value through its one
 // "%f" (or three for a vector), read a reply of at most `limit` characters, and store the new
-// value when the reply gives the full count of reals. True when a value was stored.
+// value when the reply gives the full count of reals. True when a value was stored. A vector
+// reply may take any form of scan_vector_reals; a reply with too few numbers says so.
 bool ask_real(platform::Console& console, size_t limit, const char* prompt, float& value);
 bool ask_vector(platform::Console& console, size_t limit, const char* prompt, view::Vector& value);
 

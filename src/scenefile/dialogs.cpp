@@ -32,9 +32,14 @@ void ask_rotations(Console& console, SceneObject& obj)
     console.printf("Object Rotations: {%f, %f, %f}: ", static_cast<double>(shown_x),
                    static_cast<double>(shown_y), static_cast<double>(shown_z));
     const std::optional<std::string> reply = read_reply(console, FRAME_REPLY_LIMIT);
-    float degrees[3];
-    if (!reply || scan_reals(*reply, degrees, 3) != 3)
+    if (!reply)
         return;
+    float degrees[3];
+    const int got = scan_vector_reals(*reply, degrees, 3);
+    if (got != 3) {
+        report_short_reply(console, *reply, "three", got);
+        return;
+    }
     const Vector turn{view::degrees_to_radians(degrees[0]), view::degrees_to_radians(degrees[1]),
                       view::degrees_to_radians(degrees[2])};
     static constexpr Vector standard_axes[3] = {{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
@@ -92,7 +97,9 @@ void ask_colors(Console& console, SceneObject& obj)
                    static_cast<double>(color.alpha));
     const std::optional<std::string> reply = read_reply(console, FRAME_REPLY_LIMIT);
     float read[4];
-    const int count = reply ? scan_reals(*reply, read, 4) : 0;
+    const int count = reply ? scan_vector_reals(*reply, read, 4) : 0;
+    if (reply && count < 3)
+        report_short_reply(console, *reply, "three or four", count);
     if (count >= 3) {
         color.red = read[0];
         color.green = read[1];

@@ -141,7 +141,7 @@ void ask_polygon_vertices(Console& console, SceneObject& obj)
             if (!reply)
                 return; // the input ended part-way: the polygon stays as it was
             float xyz[3];
-            if (scan_reals(*reply, xyz, 3) == 3) {
+            if (scan_vector_reals(*reply, xyz, 3) == 3) {
                 vertices[static_cast<size_t>(i)] = {xyz[0], xyz[1], xyz[2]};
                 break;
             }

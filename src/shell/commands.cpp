@@ -1,19 +1,17 @@
 #include "shell/commands.h"
 
 #include "objects/transforms.h"
-#include "render/targa.h"
+#include "shell/key_table.h"
 #include "shell/main_loop.h"
-#include "shell/render_commands.h"
-#include "shell/menus.h"
 #include "view/projection.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace sw::shell {
 
 namespace {
-
-void flip(bool& toggle) { toggle = !toggle; }
 
 // The ring of edit modes in the forward order of 'p'.
 constexpr uint16_t mode_ring[] = {MODE_TRANSLATE_VIEW, MODE_ROTATE_VIEW, MODE_TRANSLATE_OBJECT,
@@ -83,9 +81,11 @@ bool motion_command(App& app, char key)
                 current->ops->rotate_about_center(*current, angles, app.view);
         }
     } else if (mode & MODE_TRANSLATE_VIEW) {
-        // The view follows at the next operation that rebuilds it.
-        if (!is_zero(motion->translation))
+        // The view is rebuilt at once, as a view rotation rebuilds it.
+        if (!is_zero(motion->translation)) {
             viewpoint.ops->translate(viewpoint, motion->translation);
+            objects::setup_view(app.view, viewpoint);
+        }
     } else if (mode & MODE_TRANSLATE_OBJECT) {
         if (current && !is_zero(motion->translation))
             current->ops->translate(*current, motion->translation);
@@ -144,43 +144,24 @@ void draw_axes(App& app)
     }
 }
 
+void cycle_edit_mode(App& app, int step)
+{
+    app.state.edit_mode = next_mode(app.state.edit_mode, step);
+    draw_status_line(app);
+}
+
 CommandResult dispatch_key(App& app, int8_t key)
 {
-    ProgramState& state = app.state;
-    if (motion_command(app, static_cast<char>(key)))
-        return CommandResult::Redraw;
-    switch (key) {
-    case 9:
-    case 'n': next_object(state); return CommandResult::Redraw;
-    case 27: reset_view(app); return CommandResult::Stay;
-    case 'x': delete_object(state, state.current_object); return CommandResult::Redraw;
-    case 's': render_key(app); return CommandResult::Stay;
-    case 'c': create_from_menu(app); return CommandResult::Redraw;
-    case 'M': modify_from_menu(app); return CommandResult::Redraw;
-    case 'm': edit_lights_from_menu(app); return CommandResult::Redraw;
-    case 'o': prompt_dkb_export(app); return CommandResult::Redraw;
-    case 'O': prompt_scene_save(app); return CommandResult::Redraw;
-    case 't': prompt_triangle_export(app, exporter::TriangleForm::Flat); return CommandResult::Stay;
-    case 'T': prompt_triangle_export(app, exporter::TriangleForm::Smooth); return CommandResult::Stay;
-    case 'i': load_dump_file(app); return CommandResult::Redraw;
-    case 'A': flip(state.show_all); return CommandResult::Redraw;
-    case 'C': app.screen.clear_viewport(); return CommandResult::Redraw;
-    case 'G': render::dump_screen(app.screen); return CommandResult::Stay;
-    case 'j': flip(state.spare_toggle); return CommandResult::Redraw;
-    case 'J': flip(state.axes_toggle); return CommandResult::Redraw;
-    case 'k': flip(state.status_toggle); return CommandResult::Redraw;
-    case 'p':
-        state.edit_mode = next_mode(state.edit_mode, 1);
-        draw_status_line(app);
+    const KeyBinding* binding = binding_for(key);
+    if (!binding)
         return CommandResult::Stay;
-    case 'P':
-        state.edit_mode = next_mode(state.edit_mode, -1);
-        draw_status_line(app);
-        return CommandResult::Stay;
-    case 'q':
-    case 'Q': app.quit = true; return CommandResult::Stay;
-    default: return CommandResult::Stay;
-    }
+    if (!binding->undo_step)
+        return binding->run(app, key);
+    std::string label = step_label(*binding, key, app.state);
+    SceneStatePtr before = app.history.capture(app);
+    const CommandResult result = binding->run(app, key);
+    app.history.record(app, std::move(before), std::move(label));
+    return result;
 }
 
 } // namespace sw::shell

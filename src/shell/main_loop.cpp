@@ -6,10 +6,14 @@
 #include "shell/menus.h"
 #include "platform/signals.h"
 #include "shell/mode_menu.h"
+#include "shell/pointer_commands.h"
+#include "shell/scene_commands.h"
 #include "view/projection.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace sw::shell {
 
@@ -115,12 +119,16 @@ StartResult start_up(App& app, const StartOptions& options)
     app.screen.clear_viewport();
     start_render_window(app);
     if (options.scene_file) {
-        // A file that can't be opened is passed over without a message.
+        // The scene's file name even when the file can't be opened: Ctrl+S makes it.
+        app.scene_name = *options.scene_file;
         if (std::FILE* file = std::fopen(options.scene_file->c_str(), "r")) {
             const bool loaded = load_scene(app, file);
             std::fclose(file);
             if (!loaded)
                 return StartResult::BadSceneFile;
+        } else {
+            app.console.printf("Cannot open scene file '%s' (%s): starting with an empty scene\n",
+                               options.scene_file->c_str(), std::strerror(errno));
         }
         objects::setup_view(app.view, *app.state.viewpoint);
     }
@@ -130,19 +138,40 @@ StartResult start_up(App& app, const StartOptions& options)
     return StartResult::Started;
 }
 
+namespace {
+
+CommandResult run_input(App& app, const platform::InputEvent& event)
+{
+    using Type = platform::InputEvent::Type;
+    if (event.type != Type::Drag && event.type != Type::DragEnd)
+        finish_drag(app); // a drag whose release never came ends before anything else runs
+    switch (event.type) {
+    case Type::Key: {
+        // The low 8 bits as a signed character: bytes with the high bit set are negative.
+        const auto c = static_cast<int8_t>(static_cast<uint8_t>(event.key & 0xff));
+        return dispatch_key(app, c);
+    }
+    case Type::Help: return dispatch_key(app, '?');
+    case Type::Close: return quit_command(app);
+    default: return pointer_command(app, event);
+    }
+}
+
+} // namespace
+
 void key_loop(App& app)
 {
+    publish_session(app);
     app.console.present(app.screen);
     while (!app.quit) {
-        std::optional<int> key = app.console.read_key();
-        if (!key) {
+        const std::optional<platform::InputEvent> event = app.console.read_input();
+        if (!event) {
             app.quit = true; // the end of input ends the session as the quit keys do
             break;
         }
-        // The low 8 bits as a signed character: bytes with the high bit set are negative.
-        const auto c = static_cast<int8_t>(static_cast<uint8_t>(*key & 0xff));
-        if (dispatch_key(app, c) == CommandResult::Redraw)
+        if (run_input(app, *event) == CommandResult::Redraw)
             redraw(app);
+        publish_session(app);
         app.console.present(app.screen);
     }
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "export/triangle_writer.h"
+#include "scenefile/scene_file.h"
 #include "shell/program_state.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace sw::shell {
 
@@ -49,8 +52,15 @@ void prompt_dkb_export(App& app);
 // the picture without leaving graphics mode.
 void prompt_triangle_export(App& app, exporter::TriangleForm form);
 // Key 'O': the scene file, on the text screen. The file is written beside its target and then
-// renamed over it, so a failed save leaves the old file as it was.
+// renamed over it, so a failed save leaves the old file as it was. A save becomes the scene's
+// file name and prints its "Wrote" line over the picture; so do the two exports.
 void prompt_scene_save(App& app);
+// The prompt of 'O' where the console is (the caller leaves graphics): the name the scene was
+// saved under, or nullopt when the user aborted. The "Wrote" line is the caller's.
+std::optional<std::string> ask_scene_save(App& app);
+// Saves the scene into the file of that name; a save makes it the scene's file name and the
+// scene saved.
+scenefile::SaveStatus save_scene_file(App& app, const std::string& name);
 
 // Reads every record of an open scene file into the scene: objects and lights go to the head of
 // their lists (the last object read becomes current), a viewpoint record replaces the

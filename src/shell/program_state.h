@@ -9,10 +9,12 @@
 #include "platform/screen.h"
 #include "render/renderer.h"
 #include "render/video.h"
+#include "shell/scene_history.h"
 #include "view/view_setup.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace sw::shell {
 
@@ -40,6 +42,16 @@ struct ProgramState {
     int16_t rendering = 0;     // 1 while a shaded render runs
 };
 
+// A drag of the view with the mouse, from the press to the release: the viewpoint's frame at
+// the press, from which each step of the drag turns it by the whole distance dragged.
+struct ViewDrag {
+    bool active = false;
+    view::Vector location;
+    view::Vector direction;
+    view::Vector up;
+    view::Vector right;
+};
+
 // The context record of one run.
 struct App {
     explicit App(platform::Console& console_) : console(console_) {}
@@ -51,6 +63,9 @@ struct App {
     render::Renderer renderer{screen, view};
     ProgramState state;
     bool quit = false; // set by the quit keys and at the end of input
+    SceneHistory history;   // undo, redo, and whether there are unsaved changes
+    std::string scene_name; // the start-up file, or the last saved or opened; empty: untitled
+    ViewDrag drag;
     // At most this many depth and colour block pairs per render; fewer make more bands.
     int band_block_limit = render::MAX_BLOCK_PAIRS;
 

@@ -103,13 +103,21 @@ TEST(Startup, SceneArgumentsThatReadNothingGiveTheEmptyPicture)
     const SessionResult plain = run_headless({"--mode", "2"}, "Gq", dir.path());
     ASSERT_EQ(plain.exit_status, 0);
     const std::string reference = read_file(dir / "dump.tga");
-    const std::vector<std::vector<std::string>> variants = {
-        {"--mode", "2", "missing.val"}, {"--mode", "2", "a.val", "b.val"}};
-    for (const auto& args : variants) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } variants[] = {
+        // The one scene file, which can't be opened: one line says so.
+        {{"--mode", "2", "missing.val"},
+         "Cannot open scene file 'missing.val' (No such file or directory): starting with an empty scene\n"},
+        // Two are never read: no message.
+        {{"--mode", "2", "a.val", "b.val"}, ""},
+    };
+    for (const auto& v : variants) {
         std::filesystem::remove(dir / "dump.tga");
-        const SessionResult r = run_headless(args, "Gq", dir.path());
+        const SessionResult r = run_headless(v.args, "Gq", dir.path());
         EXPECT_EQ(r.exit_status, 0);
-        EXPECT_EQ(r.out, plain.out); // no message
+        EXPECT_EQ(r.out, v.message + plain.out);
         EXPECT_EQ(read_file(dir / "dump.tga"), reference);
     }
 }

@@ -3,6 +3,7 @@
 // run's byte for byte.
 #include "e2e/x_session.h"
 #include "platform/font8x8.h"
+#include "platform/frame.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -22,9 +23,11 @@ constexpr unsigned TEXT_GREY = 0xaaaaaa;
 constexpr unsigned BORDER_BLUE = 0x000055;  // palette colour 1, (0, 0, 21) widened
 constexpr unsigned STATUS_GREEN = 0x009200; // palette colour 16, (0, 36, 0) widened
 constexpr size_t MODE_2_DUMP_BYTES = 18 + 640 * 480 * 3;
+// The mode-2 picture with the information strip below it, as the window scales it.
+constexpr int PICTURE_FRAME_HEIGHT = 480 + platform::INFO_STRIP_HEIGHT;
 
 // Where a frame of frame_w x frame_h pixels lands in the window: the largest whole scale
-// that fits, centred.
+// that fits, centred. The picture's frame has the information strip below it.
 struct Placement {
     int scale = 0;
     int x = 0;
@@ -152,6 +155,64 @@ class WindowTest : public ::testing::Test {
         return read_file(headless / "dump.tga");
     }
 
+    // The example scene of every kind as "scene.val" in the program's directory.
+    void copy_scene() { std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", dir_ / "scene.val"); }
+
+    // A headless session in mode 2 on the example scene: the file it leaves under that name.
+    std::string headless_file(const std::string& input, const std::string& name)
+    {
+        TempDir headless;
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", headless / "scene.val");
+        const SessionResult r = run_headless({"--mode", "2", "scene.val"}, input, headless.path());
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        return read_file(headless / name);
+    }
+
+    // Whether the text shows in the font, light grey on black, its top-left at frame pixel (fx, fy)
+    // (the bottom row of each cell left out: the cursor may underline it).
+    static bool shows_text(const Screenshot& shot, const Placement& p, int fx, int fy, const std::string& text)
+    {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(text[i]));
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 8; ++col) {
+                    const auto [x, y] = p.of(fx + static_cast<int>(i) * 8 + col, fy + row);
+                    if (x >= shot.width || y >= shot.height ||
+                        shot.at(x, y) != (platform::bitmap_bit(glyph, col, row) ? TEXT_GREY : BLACK))
+                        return false;
+                }
+        }
+        return true;
+    }
+    // ... at the start of some row of the text screen.
+    static bool text_screen_shows(const Screenshot& shot, const Placement& p, const std::string& text)
+    {
+        for (int row = 0; row < 25; ++row)
+            if (shows_text(shot, p, 0, row * 8, text))
+                return true;
+        return false;
+    }
+
+    // Presses the left button at frame pixel (fx, fy) of the picture, moves it by (dx, dy)
+    // window pixels and lets it go.
+    void drag(const Placement& picture, int fx, int fy, int dx, int dy)
+    {
+        const auto [x, y] = picture.of(fx, fy);
+        xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y));
+        xdotool("mousedown 1");
+        xdotool("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+        xdotool("mouseup 1");
+    }
+
+    // Removes dump.tga, types G and waits for the new one.
+    std::string fresh_dump()
+    {
+        std::filesystem::remove(dir_ / "dump.tga");
+        type("G");
+        EXPECT_TRUE(eventually([&] { return dump_written(); })) << program_->err();
+        return read_file(dir_ / "dump.tga");
+    }
+
     TempDir dir_;
     TempDir shots_;
     std::unique_ptr<VirtualDisplay> display_;
@@ -198,7 +259,7 @@ TEST_F(WindowTest, TheModeMenuThePictureAndTheDumpInTheWindow)
     ASSERT_TRUE(eventually([&] { return dump_written(); })) << program_->err();
 
     // The picture at the largest whole scale: border, status bar, black inside.
-    const Placement picture = place(width, height, 640, 480);
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     const auto pixel = [](const Screenshot& s, const Placement& p, int fx, int fy) {
         const auto [x, y] = p.of(fx, fy);
         return s.at(x, y);
@@ -214,7 +275,7 @@ TEST_F(WindowTest, TheModeMenuThePictureAndTheDumpInTheWindow)
 
     // Made smaller, the window shows the picture at the next smaller scale, centred on black.
     xdotool("windowsize " + std::to_string(window_) + " 1200 900");
-    const Placement small = place(1200, 900, 640, 480);
+    const Placement small = place(1200, 900, 640, PICTURE_FRAME_HEIGHT);
     ASSERT_EQ(small.scale, 1);
     shot = screenshot_until(
         [&](const Screenshot& s) { return s.width == 1200 && pixel(s, small, 0, 479) == BORDER_BLUE; });
@@ -257,25 +318,30 @@ TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAga
     if (IsSkipped())
         return;
     const auto [width, height] = window_size();
-    const Placement picture = place(width, height, 640, 480);
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     ASSERT_GE(picture.scale, 1);
     const auto at = [&](const Screenshot& s, int fx, int fy) {
         const auto [x, y] = picture.of(fx, fy);
         return s.at(x, y);
     };
-    // The prompt's line on a black band over the bottom of the picture, in the font.
-    const std::string prompt = "Triangle output file (cr to abort)? tri.txt";
-    const auto shows_prompt = [&](const Screenshot& s) {
-        for (size_t i = 0; i < prompt.size(); ++i) {
-            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(prompt[i]));
+    // A line of text on a black band over the bottom of the picture, in the font, its top at
+    // picture row top.
+    const auto shows_line = [&](const Screenshot& s, const std::string& text, int top) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(text[i]));
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 8; ++col)
-                    if (at(s, static_cast<int>(i) * 8 + col, 472 + row) !=
+                    if (at(s, static_cast<int>(i) * 8 + col, top + row) !=
                         (platform::bitmap_bit(glyph, col, row) ? TEXT_GREY : BLACK))
                         return false;
         }
         return true;
     };
+    const std::string prompt = "Triangle output file (cr to abort)? tri.txt";
+    const std::string wrote = "Wrote tri.txt: 0 objects";
+    const auto shows_prompt = [&](const Screenshot& s) { return shows_line(s, prompt, 472); };
+    // Once the file is written, the line that says so below the prompt.
+    const auto shows_both = [&](const Screenshot& s) { return shows_line(s, prompt, 464) && shows_line(s, wrote, 472); };
 
     type("t");
     type("tri.txt");
@@ -283,18 +349,19 @@ TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAga
     EXPECT_TRUE(shows_prompt(shot)) << "the prompt and the reply typed so far are not over the picture";
     key("Return");
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "tri.txt"); }));
-    // A key that draws nothing leaves the line where it is; one that redraws takes it away.
+    // A key that draws nothing leaves the lines where they are; one that redraws takes them away.
     type("G");
     ASSERT_TRUE(eventually([&] { return dump_written(); }));
-    shot = screenshot();
-    EXPECT_TRUE(shows_prompt(shot)) << "the line went before the picture was drawn again";
-    EXPECT_EQ(at(shot, 320, 471), BLACK);
+    shot = screenshot_until(shows_both);
+    EXPECT_TRUE(shows_both(shot)) << "the lines went before the picture was drawn again";
+    EXPECT_EQ(at(shot, 320, 463), BLACK);
     type("C");
     shot = screenshot_until([&](const Screenshot& s) { return at(s, 0, 479) == BORDER_BLUE; });
     EXPECT_EQ(at(shot, 0, 479), BORDER_BLUE);
     EXPECT_EQ(at(shot, 320, 479), BORDER_BLUE);
     EXPECT_EQ(at(shot, 0, 472), BORDER_BLUE);
-    EXPECT_FALSE(shows_prompt(shot));
+    EXPECT_FALSE(shows_line(shot, prompt, 464));
+    EXPECT_FALSE(shows_line(shot, wrote, 472));
 
     type_last("q");
     const std::optional<int> status = program_->wait_exit(20);
@@ -321,6 +388,137 @@ TEST_F(WindowTest, ClosingTheWindowIsTheEndOfInput)
     status = program_->wait_exit(20);
     ASSERT_TRUE(status.has_value()) << "still running after the window was closed";
     EXPECT_EQ(*status, 1) << program_->err();
+}
+
+TEST_F(WindowTest, TheKeyCardShowsOnQuestionMarkAndF1AndAnyKeyGoesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2"}));
+    if (IsSkipped())
+        return;
+    const auto [width, height] = window_size();
+    const Placement text = place(width, height, 640, 200);
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
+    const auto shows_card = [&](const Screenshot& s) {
+        return shows_text(s, text, 0, 0, "Keys") &&
+               shows_text(s, text, 0, 8, "Edit mode: Rotate the current object about the origin") &&
+               text_screen_shows(s, text, "p P     next, previous edit mode") &&
+               shows_text(s, text, 0, 24 * 8, "Press any key to go back to the picture");
+    };
+    const auto shows_picture = [&](const Screenshot& s) {
+        const auto [x, y] = picture.of(0, 479);
+        return s.at(x, y) == BORDER_BLUE;
+    };
+    for (const char* how : {"?", "F1"}) {
+        if (std::string(how) == "?")
+            type("?");
+        else
+            key("F1");
+        Screenshot shot = screenshot_until(shows_card);
+        EXPECT_TRUE(shows_card(shot)) << how;
+        type("x");
+        shot = screenshot_until(shows_picture);
+        EXPECT_TRUE(shows_picture(shot)) << how;
+    }
+    // The information line below the picture.
+    Screenshot shot = screenshot_until([&](const Screenshot& s) {
+        return shows_text(s, picture, 0, 481, "No objects | Rotate object (origin) | A off | untitled");
+    });
+    EXPECT_TRUE(shows_text(shot, picture, 0, 481, "No objects | Rotate object (origin) | A off | untitled"));
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+}
+
+TEST_F(WindowTest, ADragTurnsTheViewAsTheKeysWouldAndCtrlZTakesItBack)
+{
+    copy_scene();
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2", "scene.val"}));
+    if (IsSkipped())
+        return;
+    const auto [width, height] = window_size();
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
+    type("A");
+    const std::string info = "Cone, 1 of 12 | Rotate object (origin) | A on | scene.val";
+    Screenshot shot = screenshot_until([&](const Screenshot& s) { return shows_text(s, picture, 0, 481, info); });
+    ASSERT_TRUE(shows_text(shot, picture, 0, 481, info)) << "the information line";
+    // Ten window pixels to the right: as 'r' in the view-rotation mode, whatever the mode.
+    drag(picture, 320, 240, 10, 0);
+    const std::string turned = fresh_dump();
+    // ('p' redraws only the status bar, whose outline takes the last colour drawn: 'C' draws it
+    // as a redraw does.)
+    EXPECT_EQ(turned, headless_file("APPrppCGq", "dump.tga")) << "the drag did not turn as 'r' turns";
+    const std::string still = headless_file("AGq", "dump.tga");
+    EXPECT_NE(turned, still);
+    shot = screenshot_until([&](const Screenshot& s) { return shows_text(s, picture, 0, 481, info + " *"); });
+    EXPECT_TRUE(shows_text(shot, picture, 0, 481, info + " *")) << "no mark for the unsaved change";
+    key("ctrl+z");
+    EXPECT_EQ(fresh_dump(), still) << "Ctrl+Z did not take the drag back";
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+}
+
+TEST_F(WindowTest, ClosingWithUnsavedChangesAsks)
+{
+    copy_scene();
+    const std::string original = read_file(dir_ / "scene.val");
+    const std::string saved = headless_file("x\x13q", "scene.val");
+    ASSERT_NE(saved, original);
+    const std::string question = "Save changes to scene.val? (y/n)";
+    // 'n' quits without saving; 'y' saves under the scene's name, then quits.
+    for (const char* answer : {"n", "y"}) {
+        ASSERT_NO_FATAL_FAILURE(start({"--mode", "2", "scene.val"}));
+        if (IsSkipped())
+            return;
+        const auto [width, height] = window_size();
+        const Placement text = place(width, height, 640, 200);
+        type("x");
+        ASSERT_TRUE(send_close_request(display_->name(), window_));
+        const Screenshot shot = screenshot_until([&](const Screenshot& s) { return text_screen_shows(s, text, question); });
+        EXPECT_TRUE(text_screen_shows(shot, text, question)) << answer;
+        EXPECT_TRUE(program_->running()) << "closed without asking";
+        type_last(answer);
+        const std::optional<int> status = program_->wait_exit(20);
+        ASSERT_TRUE(status.has_value()) << "still running after '" << answer << "'";
+        EXPECT_EQ(*status, 0) << program_->err();
+        EXPECT_EQ(read_file(dir_ / "scene.val"), std::string(answer) == "n" ? original : saved) << answer;
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", dir_ / "scene.val",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // A change taken back leaves nothing unsaved: closing ends the session at once.
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2", "scene.val"}));
+    type("x");
+    key("ctrl+z");
+    ASSERT_TRUE(send_close_request(display_->name(), window_));
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after the window was closed";
+    EXPECT_EQ(*status, 0) << program_->err();
+    EXPECT_EQ(read_file(dir_ / "scene.val"), original);
+}
+
+TEST_F(WindowTest, AWindowSmallerThanThePictureShowsItUnshrunkFromTheTopLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2"}));
+    if (IsSkipped())
+        return;
+    // The picture shown first (the window then holds it: its minimum size grows to it).
+    type("G");
+    ASSERT_TRUE(eventually([&] { return dump_written(); }));
+    // Made smaller than its minimum behind the window manager's back, as no window manager
+    // here keeps it from: the picture at one pixel per pixel, its top-left corner in view.
+    xdotool("windowsize " + std::to_string(window_) + " 400 300");
+    const auto unshrunk = [](const Screenshot& s) {
+        return s.width == 400 && s.at(300, 10) == STATUS_GREEN && s.at(0, 200) == BORDER_BLUE && s.at(1, 200) == BLACK;
+    };
+    const Screenshot shot = screenshot_until(unshrunk);
+    ASSERT_EQ(shot.width, 400);
+    EXPECT_TRUE(unshrunk(shot));
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
 }
 
 TEST(WindowStart, WithoutADisplayItSaysSoAndPointsToHeadless)

@@ -138,7 +138,30 @@ TEST(Frame, OverlayOnANarrowPictureKeepsTheCursorInView)
     EXPECT_TRUE(shows_cell(frame, 39 * 8, 192, ' ', true));
 }
 
-TEST(Frame, FitsByTheLargestWholeFactorCentred)
+TEST(Frame, TheInformationStripGoesBelowThePictureAndCutsTheLineAtItsWidth)
+{
+    const Argb picture = 0xff123456;
+    Frame out;
+    add_info_strip(filled_frame(320, 200, picture), "Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut", out);
+    ASSERT_EQ(out.width, 320);
+    ASSERT_EQ(out.height, 200 + INFO_STRIP_HEIGHT);
+    EXPECT_EQ(out.at(0, 0), picture);
+    EXPECT_EQ(out.at(319, 199), picture);
+    // A black row, then the line in the font one row down, black below it.
+    for (int x : {0, 100, 319})
+        EXPECT_EQ(out.at(x, 200), TEXT_BACKGROUND) << x;
+    EXPECT_TRUE(shows_cell(out, 0, 201, 'T'));
+    EXPECT_TRUE(shows_cell(out, 7 * 8, 201, '3'));
+    EXPECT_TRUE(shows_cell(out, 39 * 8, 201, std::string("Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut")[39]));
+    EXPECT_EQ(out.at(5, 209), TEXT_BACKGROUND);
+    // An empty line: the strip is black; the same frame is reused for a new size.
+    add_info_strip(filled_frame(640, 480, picture), "", out);
+    EXPECT_EQ(out.height, 480 + INFO_STRIP_HEIGHT);
+    for (int y = 480; y < out.height; ++y)
+        EXPECT_EQ(out.at(3, y), TEXT_BACKGROUND) << y;
+}
+
+TEST(Frame, FitsByTheLargestWholeFactorCentredNeverBelowOne)
 {
     const struct {
         int out_w, out_h, frame_w, frame_h;
@@ -150,10 +173,12 @@ TEST(Frame, FitsByTheLargestWholeFactorCentred)
         {1280, 960, 640, 200, {0, 280, 1280, 400}},
         {1280, 960, 1024, 768, {128, 96, 1024, 768}},
         {2000, 600, 320, 200, {520, 0, 960, 600}},
-        // Smaller than the frame: shrunk to fit, proportions kept.
-        {320, 240, 640, 480, {0, 0, 320, 240}},
-        {300, 500, 640, 480, {0, 137, 300, 225}},
-        {1, 1, 1024, 768, {0, 0, 1, 1}},
+        // Smaller than the frame: never shrunk; at one pixel per pixel from the top or left
+        // edge where it does not fit, centred where it does.
+        {320, 240, 640, 480, {0, 0, 640, 480}},
+        {300, 500, 640, 480, {0, 10, 640, 480}},
+        {700, 400, 640, 480, {30, 0, 640, 480}},
+        {1, 1, 1024, 768, {0, 0, 1024, 768}},
         {0, 480, 640, 480, {0, 0, 0, 0}},
         {640, 480, 0, 480, {0, 0, 0, 0}},
     };

@@ -91,6 +91,62 @@ TEST(DialogInput, ScansLeadingNumbersLikeTheCConversions)
     }
 }
 
+TEST(DialogInput, VectorRepliesTakeCommasAngleBracketsAndBraces)
+{
+    const struct {
+        const char* text;
+        int count;
+    } cases[] = {
+        {"1 2 3", 3},       {"1, 2, 3", 3},     {"1,2,3", 3},    {"1 ,2 , 3", 3}, {"<1 2 3>", 3},
+        {"<1, 2, 3>", 3},   {"{1, 2, 3}", 3},   {"  {1,2,3}", 3}, {"{1 2 3", 3},  {"1 2 3 junk", 3},
+        {"1,,2,3", 1},      {"1 2", 2},         {"{1, 2}", 2},    {"<<1 2 3>", 0}, {"(1 2 3)", 0},
+        {"", 0},            {"{nan, 1, 2}", 0}, {",1 2 3", 0},
+    };
+    for (const auto& c : cases) {
+        float out[3] = {};
+        EXPECT_EQ(scan_vector_reals(c.text, out, 3), c.count) << c.text;
+        if (c.count == 3) {
+            EXPECT_EQ(out[0], 1.0f) << c.text;
+            EXPECT_EQ(out[1], 2.0f) << c.text;
+            EXPECT_EQ(out[2], 3.0f) << c.text;
+        }
+    }
+}
+
+TEST(DialogInput, EveryThreeNumberPromptTakesTheFormItShowsAndSaysWhyItKeptAValue)
+{
+    // The origin, the scale, the rotations, the light's origin and the viewpoint's focal point.
+    auto obj = objects::new_scene_object(objects::OBJ_ELLIPSOID);
+    std::string out = run(ask_object_placement, *obj, "{1, 2, 3}\n<2, 2, 2>\n{0, 90, 0}\n");
+    expect_vector(obj->location, 1, 2, 3, "origin");
+    expect_vector(obj->scale, 2, 2, 2, "scale");
+    expect_vector(obj->direction, 1, 0, 0, "turned direction");
+    EXPECT_EQ(out.find("Need"), std::string::npos) << out;
+    out = run(ask_object_placement, *obj, "5 6\n\n0, 90\n");
+    expect_vector(obj->location, 1, 2, 3, "origin kept");
+    expect_vector(obj->direction, 1, 0, 0, "direction kept");
+    EXPECT_EQ(count_of(out, "Need three numbers, got 2: value kept\n"), 2) << out;
+
+    auto light = objects::new_scene_object(objects::OBJ_LIGHT);
+    run(ask_light_origin, *light, "{4, 5, 6}\n");
+    expect_vector(light->location, 4, 5, 6, "light");
+
+    auto vp = own_viewpoint();
+    out = run(ask_kind_values, *vp, "\n\n<1, 2, 3>\n");
+    expect_vector(vp->viewpoint_data().look_at, 1, 2, 3, "look at");
+    out = run(ask_kind_values, *vp, "\n\nfar away\n");
+    expect_vector(vp->viewpoint_data().look_at, 1, 2, 3, "look at kept");
+    EXPECT_EQ(count_of(out, "Need three numbers, got 0: value kept\n"), 1) << out;
+
+    // Colours take three or four.
+    auto hyperboloid = objects::new_scene_object(objects::OBJ_HYPERBOLOID);
+    out = run(ask_colors, *hyperboloid, "<0.5, 0.25, 0.125>\n\n");
+    EXPECT_EQ(hyperboloid->color.green, 0.25f);
+    out = run(ask_colors, *hyperboloid, "0.1, 0.2\n\n");
+    EXPECT_EQ(hyperboloid->color.green, 0.25f);
+    EXPECT_EQ(count_of(out, "Need three or four numbers, got 2: value kept\n"), 1) << out;
+}
+
 TEST(Placement, OriginAnswers)
 {
     const struct {
@@ -198,7 +254,7 @@ TEST(LightOrigin, ShowsAndSetsTheLocation)
 {
     auto light = objects::new_scene_object(objects::OBJ_LIGHT);
     EXPECT_EQ(run(ask_light_origin, *light, "5 6\n"),
-              "\nLight Origin: {100.000000, 100.000000, -100.000000}: ");
+              "\nLight Origin: {100.000000, 100.000000, -100.000000}: Need three numbers, got 2: value kept\n");
     EXPECT_TRUE(same(light->location, Vector{100, 100, -100}));
     run(ask_light_origin, *light, "5 6 7\n");
     EXPECT_TRUE(same(light->location, Vector{5, 6, 7}));

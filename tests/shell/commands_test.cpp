@@ -107,16 +107,18 @@ TEST(MotionKeys, AnglesAndOffsets)
     EXPECT_TRUE(same(f.app.state.viewpoint->location, {1, 5, -15}));
 }
 
-TEST(MotionKeys, ViewTranslationShowsOnlyAfterTheViewIsRebuilt)
+TEST(MotionKeys, ViewTranslationRebuildsTheViewAtOnce)
 {
     AppFixture f;
     f.app.state.edit_mode = MODE_TRANSLATE_VIEW;
     const view::Matrix before = f.app.view.transformation.forward;
-    dispatch_key(f.app, 'f');
-    EXPECT_EQ(std::memcmp(&before, &f.app.view.transformation.forward, sizeof before), 0);
-    f.app.state.edit_mode = MODE_ROTATE_VIEW;
-    dispatch_key(f.app, 'r');
+    EXPECT_EQ(dispatch_key(f.app, 'f'), CommandResult::Redraw);
     EXPECT_NE(std::memcmp(&before, &f.app.view.transformation.forward, sizeof before), 0);
+    // The view is the one the moved viewpoint gives.
+    view::ViewState rebuilt = f.app.view;
+    rebuilt.transformation = {};
+    ASSERT_TRUE(objects::setup_view(rebuilt, *f.app.state.viewpoint));
+    EXPECT_EQ(std::memcmp(&rebuilt.transformation.forward, &f.app.view.transformation.forward, sizeof before), 0);
 }
 
 TEST(MotionKeys, ObjectModesWithoutAnObjectDoNothing)
@@ -183,9 +185,7 @@ TEST(ViewKeys, EscapeResetsTheViewKeepingTheAspectRatio)
     dispatch_key(f.app, 'R');
     vp.viewpoint_data().dist = 20;
     vp.viewpoint_data().aspect_ratio = 2;
-    f.app.screen.put_pixel(300, 300, 9);
-    EXPECT_EQ(dispatch_key(f.app, 27), CommandResult::Stay);
-    EXPECT_EQ(f.app.screen.get_pixel(300, 300), 9); // the old picture stays until a redraw
+    EXPECT_EQ(dispatch_key(f.app, 27), CommandResult::Redraw); // the reset view shows at once
     EXPECT_EQ(vp.location.z, -10.0f);
     EXPECT_EQ(vp.direction.z, 1.0f);
     EXPECT_EQ(vp.viewpoint_data().dist, 10.0f);

@@ -8,16 +8,27 @@
 //                        points to --headless
 //   write                the text screen, or a few lines over the bottom of the picture
 //   read_line, read_key  keys typed in the window; a line is echoed and edited (text_screen.h);
-//                        closing the window is the end of input (nullopt from then on)
+//                        closing the window is the end of input (nullopt from then on),
+//                        unless the session has unsaved changes: then the key loop's next
+//                        read gives a Close event and the window stays
 //   leave_graphics, return_to_graphics
 //                        which of the two the window shows; the picture is kept meanwhile
 //   present              after every command: the screen through its palette registers
 //   show_progress        during long work: the same, at most every PROGRESS_INTERVAL_MS
+//   read_input           for the key loop: keys, F1, the mouse over the picture, and the close
+//                        button while the session has unsaved changes
+//   show_session         the information line below the picture, the title, and whether
+//                        closing asks first
 //
 // It moves pixels and keys only: every pixel comes from the Screen or from frame.cpp, which
 // composes the text screen and the picture in memory. The frame is uploaded to one streaming
 // ARGB texture and scaled to the window by the largest whole factor that fits, centred on
-// black, without smoothing.
+// black, without smoothing, and never below one window pixel per frame pixel: the window's
+// minimum size holds the frame, the text screen or the picture with its information strip.
+//
+// The mouse works on the picture only: a drag with the left button, the wheel and a click
+// become input events for the key loop, read in order with the keys; a read of a reply or of
+// one key passes over them.
 //
 // Text written in graphics mode (the triangle-file prompt and its reply, messages printed
 // while drawing) goes onto the text screen as well, and its last OVERLAY_ROWS lines show on
@@ -32,13 +43,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 namespace sw::platform {
 
@@ -48,15 +62,22 @@ inline constexpr Uint32 PROGRESS_INTERVAL_MS = 50;
 // While a read waits, it wakes this often even without events (a safety net only: every key,
 // expose and resize arrives as an event).
 inline constexpr int WAIT_TIMEOUT_MS = 250;
-// The window opens at the largest of these multiples of 640x480 that the desktop holds.
+// The window opens at the largest of these multiples of 640x480, with the information strip
+// below, that the desktop holds.
 inline constexpr int INITIAL_WIDTH = 640;
 inline constexpr int INITIAL_HEIGHT = 480;
 inline constexpr int INITIAL_MAX_FACTOR = 2;
 
+// A press and release closer than this in both directions, in window pixels, is a click.
+inline constexpr int CLICK_SLOP = 2;
+
 // The keys that give a byte of their own; printable characters come as text input, with
-// Shift and the keyboard layout already applied. Every other key gives nothing.
-std::optional<int> key_byte(SDL_Keycode key)
+// Shift and the keyboard layout already applied. Ctrl with a letter gives the control byte
+// (Ctrl+Z 26). Every other key gives nothing.
+std::optional<int> key_byte(SDL_Keycode key, Uint16 modifiers)
 {
+    if ((modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI)) && key >= SDLK_a && key <= SDLK_z)
+        return static_cast<int>(key - SDLK_a) + 1;
     switch (key) {
     case SDLK_TAB:
         return KEY_TAB;
@@ -88,10 +109,23 @@ struct WindowState {
     Frame picture; // the screen as last taken by present or show_progress
     std::optional<uint64_t> picture_version;
     Frame composed; // the text screen, or the picture with text over it
+    Frame with_info; // the picture (with its text) and the information strip
     OverlayLines overlay;
 
-    std::deque<int> keys; // typed and not yet read
+    std::deque<InputEvent> events; // typed (or clicked) and not yet read
     bool closed = false;  // the window was closed: the input has ended
+    bool close_asks = false;    // the session has unsaved changes: closing is a Close event
+    bool close_pending = false; // a close that waits for the next read to decide it
+
+    std::string info_line;   // below the picture
+    std::string scene_name;  // in the title
+    int min_width = 0;       // the minimum window size set last
+    int min_height = 0;
+
+    bool pressed = false; // the left button is down over the picture
+    bool dragging = false;
+    int press_x = 0;      // where it went down, window pixels
+    int press_y = 0;
     bool needs_draw = true;
     Uint32 last_shown = 0;
 };
@@ -110,6 +144,9 @@ class WindowConsole final : public Console {
     bool in_graphics() const override { return s_.graphics; }
     void present(const Screen& screen) override;
     void show_progress(const Screen& screen) override;
+    std::optional<InputEvent> read_input() override;
+    void show_session(const SessionInfo& info) override;
+    bool asks_to_save() const override { return true; }
 
   private:
     void switch_to(bool graphics);
@@ -117,6 +154,41 @@ class WindowConsole final : public Console {
     std::optional<int> next_key();
     void pump_events();
     void handle_event(const SDL_Event& event);
+    void handle_mouse(const SDL_Event& event);
+    // With unsaved changes the key loop is asked (at its next read); otherwise the input ends.
+    // The program still finishes what it is doing before it reads the end of input; the
+    // window goes away at once. While keys typed before the close wait to be read, which may
+    // change the scene, the choice waits for them (end_or_keep_close).
+    void close_requested()
+    {
+        if (s_.closed)
+            return;
+        const bool keys_waiting = std::any_of(s_.events.begin(), s_.events.end(),
+                                              [](const InputEvent& e) { return e.type == InputEvent::Type::Key; });
+        if (s_.close_asks || keys_waiting) {
+            s_.close_pending = true;
+            return;
+        }
+        end_input();
+    }
+    void end_input()
+    {
+        s_.closed = true;
+        s_.close_pending = false;
+        SDL_HideWindow(s_.window);
+    }
+    // A read found nothing else to give and a close waits: without unsaved changes by now, the
+    // input ends; with them the close stays for the key loop.
+    void end_or_keep_close()
+    {
+        if (s_.close_pending && !s_.close_asks)
+            end_input();
+    }
+    void push_key(int key) { s_.events.push_back(InputEvent{InputEvent::Type::Key, key}); }
+    // The screen pixel under a window position; nullopt off the picture.
+    std::optional<std::pair<int, int>> picture_pixel(int window_x, int window_y) const;
+    void keep_minimum_size();
+    void set_title();
     void draw();
     // Whether the cursor is on view while a read waits.
     bool cursor_on_view() const { return !s_.graphics || s_.editing_line; }
@@ -173,17 +245,17 @@ bool WindowConsole::open(const std::string& scene_name, std::string& error)
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         for (int k = INITIAL_MAX_FACTOR; k > 1 && factor == 1; --k)
-            if (INITIAL_WIDTH * k <= usable.w && INITIAL_HEIGHT * k <= usable.h)
+            if (INITIAL_WIDTH * k <= usable.w && (INITIAL_HEIGHT + INFO_STRIP_HEIGHT) * k <= usable.h)
                 factor = k;
     }
-    std::string title = "scenewright";
-    if (!scene_name.empty())
-        title += " - " + std::filesystem::path(scene_name).filename().string();
-    s_.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 INITIAL_WIDTH * factor, INITIAL_HEIGHT * factor,
+    s_.scene_name = scene_name;
+    s_.window = SDL_CreateWindow("scenewright", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 INITIAL_WIDTH * factor, (INITIAL_HEIGHT + INFO_STRIP_HEIGHT) * factor,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!s_.window)
         return fail("cannot open a window");
+    set_title();
+    keep_minimum_size();
     // Shown only once it has its renderer: an OpenGL renderer may make SDL create the
     // system's window anew, and the first one is then gone.
     s_.renderer = SDL_CreateRenderer(s_.window, -1, 0);
@@ -234,14 +306,18 @@ std::optional<int> WindowConsole::next_key()
         s_.needs_draw = true;
     for (;;) {
         pump_events();
-        if (!s_.keys.empty()) {
-            const int key = s_.keys.front();
-            s_.keys.pop_front();
+        // A reply or a one-key answer takes keys only.
+        while (!s_.events.empty() && s_.events.front().type != InputEvent::Type::Key)
+            s_.events.pop_front();
+        if (!s_.events.empty()) {
+            const int key = s_.events.front().key;
+            s_.events.pop_front();
             s_.reading = false;
             if (cursor_on_view())
                 s_.needs_draw = true;
             return key;
         }
+        end_or_keep_close();
         if (s_.closed) {
             s_.reading = false;
             return std::nullopt;
@@ -250,6 +326,171 @@ std::optional<int> WindowConsole::next_key()
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, WAIT_TIMEOUT_MS))
             handle_event(event);
+    }
+}
+
+std::optional<InputEvent> WindowConsole::read_input()
+{
+    s_.reading = true;
+    if (cursor_on_view())
+        s_.needs_draw = true;
+    for (;;) {
+        pump_events();
+        std::optional<InputEvent> event;
+        if (s_.events.empty())
+            end_or_keep_close();
+        if (!s_.events.empty()) {
+            event = s_.events.front();
+            s_.events.pop_front();
+        } else if (s_.close_pending) {
+            s_.close_pending = false;
+            event = InputEvent{InputEvent::Type::Close};
+        }
+        if (event || s_.closed) {
+            s_.reading = false;
+            if (cursor_on_view())
+                s_.needs_draw = true;
+            return event;
+        }
+        draw_if_needed();
+        SDL_Event sdl_event;
+        if (SDL_WaitEventTimeout(&sdl_event, WAIT_TIMEOUT_MS))
+            handle_event(sdl_event);
+    }
+}
+
+void WindowConsole::show_session(const SessionInfo& info)
+{
+    s_.close_asks = info.unsaved;
+    if (info.line != s_.info_line) {
+        s_.info_line = info.line;
+        if (s_.graphics)
+            s_.needs_draw = true;
+    }
+    if (info.scene_name != s_.scene_name) {
+        s_.scene_name = info.scene_name;
+        set_title();
+    }
+}
+
+void WindowConsole::set_title()
+{
+    std::string title = "scenewright";
+    if (!s_.scene_name.empty())
+        title += " - " + std::filesystem::path(s_.scene_name).filename().string();
+    SDL_SetWindowTitle(s_.window, title.c_str());
+}
+
+void WindowConsole::keep_minimum_size()
+{
+    // The larger of the text screen and the picture with its strip, in window units, which
+    // are output pixels unless the display scales the window up.
+    const int width = std::max(TEXT_FRAME_WIDTH, s_.picture.width);
+    const int height = std::max(TEXT_FRAME_HEIGHT, s_.picture.height > 0 ? s_.picture.height + INFO_STRIP_HEIGHT : 0);
+    if (width == s_.min_width && height == s_.min_height)
+        return;
+    s_.min_width = width;
+    s_.min_height = height;
+    SDL_SetWindowMinimumSize(s_.window, width, height);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(s_.window, &w, &h);
+    if (w < width || h < height)
+        SDL_SetWindowSize(s_.window, std::max(w, width), std::max(h, height));
+}
+
+std::optional<std::pair<int, int>> WindowConsole::picture_pixel(int window_x, int window_y) const
+{
+    if (s_.picture.width <= 0 || s_.picture.height <= 0)
+        return std::nullopt;
+    int window_w = 0;
+    int window_h = 0;
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetWindowSize(s_.window, &window_w, &window_h);
+    SDL_GetRendererOutputSize(s_.renderer, &out_w, &out_h);
+    if (window_w <= 0 || window_h <= 0)
+        return std::nullopt;
+    const FrameRect fit = fit_frame(out_w, out_h, s_.picture.width, s_.picture.height + INFO_STRIP_HEIGHT);
+    if (fit.width <= 0)
+        return std::nullopt;
+    const int scale = fit.width / s_.picture.width;
+    const int64_t out_x = int64_t{window_x} * out_w / window_w;
+    const int64_t out_y = int64_t{window_y} * out_h / window_h;
+    if (out_x < fit.x || out_y < fit.y)
+        return std::nullopt;
+    const int64_t x = (out_x - fit.x) / scale;
+    const int64_t y = (out_y - fit.y) / scale;
+    if (x >= s_.picture.width || y >= s_.picture.height)
+        return std::nullopt;
+    return std::pair{static_cast<int>(x), static_cast<int>(y)};
+}
+
+void WindowConsole::handle_mouse(const SDL_Event& event)
+{
+    if (s_.closed)
+        return;
+    const auto coalesce = [&](InputEvent::Type type, int dx, int dy) {
+        // One drag event waiting is enough: it holds the distance from the press.
+        if (!s_.events.empty() && s_.events.back().type == InputEvent::Type::Drag)
+            s_.events.pop_back();
+        InputEvent e{type};
+        e.dx = dx;
+        e.dy = dy;
+        s_.events.push_back(e);
+    };
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT || !s_.graphics)
+            break;
+        s_.pressed = true;
+        s_.dragging = false;
+        s_.press_x = event.button.x;
+        s_.press_y = event.button.y;
+        break;
+    case SDL_MOUSEMOTION: {
+        if (!s_.pressed)
+            break;
+        const int dx = event.motion.x - s_.press_x;
+        const int dy = event.motion.y - s_.press_y;
+        if (!s_.dragging && std::abs(dx) <= CLICK_SLOP && std::abs(dy) <= CLICK_SLOP)
+            break;
+        s_.dragging = true;
+        coalesce(InputEvent::Type::Drag, dx, dy);
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT || !s_.pressed)
+            break;
+        s_.pressed = false;
+        const int dx = event.button.x - s_.press_x;
+        const int dy = event.button.y - s_.press_y;
+        if (s_.dragging || std::abs(dx) > CLICK_SLOP || std::abs(dy) > CLICK_SLOP) {
+            coalesce(InputEvent::Type::DragEnd, dx, dy);
+        } else if (const auto pixel = picture_pixel(s_.press_x, s_.press_y)) {
+            InputEvent e{InputEvent::Type::Click};
+            e.x = pixel->first;
+            e.y = pixel->second;
+            s_.events.push_back(e);
+        }
+        s_.dragging = false;
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (!s_.graphics || event.wheel.y == 0)
+            break;
+        const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (!s_.events.empty() && s_.events.back().type == InputEvent::Type::Wheel) {
+            s_.events.back().steps += steps;
+        } else {
+            InputEvent e{InputEvent::Type::Wheel};
+            e.steps = steps;
+            s_.events.push_back(e);
+        }
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -268,6 +509,7 @@ void WindowConsole::take_picture(const Screen& screen)
     picture_to_frame(screen, s_.picture);
     s_.picture_version = screen.version();
     s_.needs_draw = true;
+    keep_minimum_size();
 }
 
 void WindowConsole::present(const Screen& screen)
@@ -302,15 +544,11 @@ void WindowConsole::handle_event(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        // The program still finishes what it is doing before it reads the end of input;
-        // the window goes away at once.
-        s_.closed = true;
-        SDL_HideWindow(s_.window);
+        close_requested();
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            s_.closed = true;
-            SDL_HideWindow(s_.window);
+            close_requested();
         } else {
             s_.needs_draw = true; // exposed, resized, shown, restored: draw again
         }
@@ -323,14 +561,22 @@ void WindowConsole::handle_event(const SDL_Event& event)
         for (const char* p = event.text.text; *p; ++p) {
             const auto byte = static_cast<unsigned char>(*p);
             if (byte >= 32 && byte <= 126)
-                s_.keys.push_back(byte);
+                push_key(byte);
         }
         break;
     case SDL_KEYDOWN:
         if (s_.closed)
             break;
-        if (const std::optional<int> byte = key_byte(event.key.keysym.sym))
-            s_.keys.push_back(*byte);
+        if (event.key.keysym.sym == SDLK_F1)
+            s_.events.push_back(InputEvent{InputEvent::Type::Help});
+        else if (const std::optional<int> byte = key_byte(event.key.keysym.sym, event.key.keysym.mod))
+            push_key(*byte);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+        handle_mouse(event);
         break;
     default:
         break;
@@ -346,10 +592,16 @@ void WindowConsole::draw()
     if (!s_.graphics) {
         text_screen_to_frame(s_.text, s_.reading && cursor_on_view(), s_.composed);
         frame = &s_.composed;
-    } else if (const std::optional<uint64_t> first = s_.overlay.first_line()) {
-        s_.composed = s_.picture;
-        overlay_text(s_.text, *first, s_.reading && cursor_on_view(), s_.composed);
-        frame = &s_.composed;
+    } else {
+        if (const std::optional<uint64_t> first = s_.overlay.first_line()) {
+            s_.composed = s_.picture;
+            overlay_text(s_.text, *first, s_.reading && cursor_on_view(), s_.composed);
+            frame = &s_.composed;
+        }
+        if (frame->width > 0) {
+            add_info_strip(*frame, s_.info_line, s_.with_info);
+            frame = &s_.with_info;
+        }
     }
 
     SDL_SetRenderDrawColor(s_.renderer, 0, 0, 0, 255);
