@@ -147,7 +147,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
     if (std::isnan(scaled))
         return;
     const uint16_t depth = scaled < 65535.0f ? static_cast<uint16_t>(scaled) : FAR_DEPTH;
-    // depth_read, depth_write and color_write in one: a pixel outside the band is hidden.
+    // The depth test and the buffer writes in one: a pixel outside the band is hidden.
     if (screen_row != cached_row_)
         cache_row(screen_row);
     if (!cached_depths_ || col >= bands_.screen_width)
@@ -231,13 +231,6 @@ uint16_t Renderer::depth_read(int column, int row) const
     if (!locate_band_pixel(bands_, column, row, slot))
         return 0;
     return bands_.depth_blocks[slot.block][slot.element];
-}
-
-void Renderer::depth_write(int column, int row, uint16_t depth)
-{
-    BandSlot slot;
-    if (locate_band_pixel(bands_, column, row, slot))
-        bands_.depth_blocks[slot.block][slot.element] = depth;
 }
 
 void Renderer::color_write(int column, int row, float red, float green, float blue)

@@ -58,10 +58,9 @@ public:
     // the buffers) when the call returns.
     void render_pixel(int column, int row, const ScanVertex& vertex);
 
-    // Screen columns and rows (0 = top). depth_read gives 0 outside the band; the writers do
+    // Screen columns and rows (0 = top). depth_read gives 0 outside the band; color_write does
     // nothing there. Columns outside the buffers' screen width count as outside too.
     uint16_t depth_read(int column, int row) const;
-    void depth_write(int column, int row, uint16_t depth);
     // Stores trunc(255 * c) of each component c, with c limited to 0..1.
     void color_write(int column, int row, float red, float green, float blue);
 

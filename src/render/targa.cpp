@@ -16,7 +16,6 @@ bool TargaFile::open(const std::string& name, int16_t width, int16_t height)
 {
     if (file_)
         close();
-    name_ = name;
     failed_ = false;
     file_ = std::fopen(name.c_str(), "wb");
     if (!file_)
