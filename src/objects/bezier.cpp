@@ -198,7 +198,7 @@ void draw_patch_quad(const SceneObject& obj, const ControlNet& net, const Color&
     Vector corners[4] = {net[0], net[3], net[15], net[12]};
     for (Vector& c : corners)
         to_world(obj, c, c);
-    if (!ctx.rendering || !ctx.renderer) {
+    if (!ctx.renderer) {
         view::draw_world_polyline(ctx.screen, ctx.geometry, ctx.view.transformation.forward,
                                   {pen.red, pen.green, pen.blue}, 1, 4, corners);
         return;
@@ -256,7 +256,7 @@ void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx)
     ctx.drawing_object = &obj;
     if (!obj.params)
         return;
-    if (ctx.rendering && ctx.renderer)
+    if (ctx.renderer)
         ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
     subdivide_patch(obj, obj.bezier().control_points, pen, ctx, 0);
 }

@@ -123,7 +123,7 @@ void draw_grid(const SceneObject& obj, const Color& pen, DrawContext& ctx)
         return;
     const float du = (p->u_max - p->u_min) / static_cast<float>(p->u_steps);
     const float dv = (p->v_max - p->v_min) / static_cast<float>(p->v_steps);
-    if (ctx.rendering && ctx.renderer) {
+    if (ctx.renderer) {
         ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
         draw_grid_shaded(obj, ctx, *p, du, dv);
     } else {

@@ -38,7 +38,7 @@ void store_color(uint8_t* rgb, float red, float green, float blue)
 
 } // namespace
 
-Renderer::Renderer(platform::Screen& screen, const view::ViewState& view)
+Renderer::Renderer(platform::Screen* screen, const view::ViewState& view)
     : screen_(screen), view_(view)
 {
 }
@@ -203,8 +203,8 @@ void Renderer::shade_pending()
         const float red = limit_component(batch_.red[i]);
         const float green = limit_component(batch_.green[i]);
         const float blue = limit_component(batch_.blue[i]);
-        screen_.put_pixel(pending_[i].column, pending_[i].row,
-                          platform::color_index(red, green, blue));
+        if (screen_)
+            screen_->put_pixel(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue));
         store_color(pending_[i].rgb, red, green, blue);
     }
     batch_.count = 0;

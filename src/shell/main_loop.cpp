@@ -112,7 +112,6 @@ bool start_up(App& app, const StartOptions& options)
     app.console.return_to_graphics();
     set_defaults(app);
     app.screen.clear_viewport();
-    start_render_window(app);
     if (options.scene_file) {
         // A file that can't be opened is passed over without a message.
         if (std::FILE* file = std::fopen(options.scene_file->c_str(), "r")) {

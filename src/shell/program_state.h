@@ -7,7 +7,7 @@
 #include "objects/scene_object.h"
 #include "platform/console.h"
 #include "platform/screen.h"
-#include "render/renderer.h"
+#include "render/band_buffers.h"
 #include "render/video.h"
 #include "view/view_setup.h"
 
@@ -37,7 +37,6 @@ struct ProgramState {
     int16_t axes_toggle = 0;   // 'J': show the world axes
     int16_t status_toggle = 1; // 'k': draw the status line on each redraw
     int16_t spare_toggle = 0;  // 'j': nothing depends on it
-    int16_t rendering = 0;     // 1 while a shaded render runs
 };
 
 // The context record of one run.
@@ -48,7 +47,6 @@ struct App {
     platform::Screen screen;
     render::Video video;
     view::ViewState view;
-    render::Renderer renderer{screen, view};
     ProgramState state;
     bool quit = false; // set by the quit keys and at the end of input
     // At most this many depth and colour block pairs per render; fewer make more bands.
@@ -58,7 +56,7 @@ struct App {
     // shaded polygons of a render.
     objects::DrawContext draw_context(render::PolygonRenderer* shading = nullptr)
     {
-        return objects::DrawContext{screen, video.geometry, view, shading != nullptr, shading, nullptr};
+        return objects::DrawContext{screen, video.geometry, view, shading, nullptr};
     }
 };
 
