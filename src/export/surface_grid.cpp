@@ -7,18 +7,6 @@ namespace sw::exporter {
 using objects::SceneObject;
 using view::Vector;
 
-namespace {
-
-float edge_length(const Vector& a, const Vector& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-} // namespace
-
 bool has_grid(const SceneObject& obj)
 {
     return obj.kind != objects::OBJ_POLYGON && obj.kind != objects::OBJ_VIEWPOINT &&
@@ -30,17 +18,15 @@ Vector world_unit_normal(const SceneObject& obj, const Vector& n)
 {
     Vector w;
     objects::normal_to_world(obj, n, w);
-    const float len = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
-    if (len > 0.0f && std::isfinite(len))
-        w = Vector{w.x / len, w.y / len, w.z / len};
+    view::try_normalize(w); // one without a direction is written as mapped
     return w;
 }
 
 bool degenerate_triangle(const Vector& p1, const Vector& p2, const Vector& p3)
 {
-    constexpr double shortest_edge = 0.00001;
-    return edge_length(p1, p2) < shortest_edge || edge_length(p1, p3) < shortest_edge ||
-           edge_length(p2, p3) < shortest_edge;
+    // Edge lengths in float, compared in double.
+    return view::length(p1 - p2) < view::TOLERANCE || view::length(p1 - p3) < view::TOLERANCE ||
+           view::length(p2 - p3) < view::TOLERANCE;
 }
 
 GridWalker::GridWalker(const SceneObject& obj)

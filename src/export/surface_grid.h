@@ -24,8 +24,8 @@ bool has_grid(const objects::SceneObject& obj);
 // (or to a length that is not finite) is given as mapped, unnormalised.
 view::Vector world_unit_normal(const objects::SceneObject& obj, const view::Vector& n);
 
-// True when one of the three edges is shorter than 0.00001 (lengths in 32-bit floats): such a
-// triangle is not written.
+// True when one of the three edges is shorter than view::TOLERANCE (lengths in 32-bit floats):
+// such a triangle is not written.
 bool degenerate_triangle(const view::Vector& p1, const view::Vector& p2, const view::Vector& p3);
 
 // Walks the strips of an object for which has_grid holds.

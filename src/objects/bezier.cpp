@@ -10,13 +10,14 @@ namespace sw::objects {
 
 namespace {
 
-constexpr float APART = 0.00001f;
+using view::TOLERANCE_F;
 
-bool apart(const Vector& a, const Vector& b) { return std::fabs(view::length(a - b)) >= APART; }
+bool apart(const Vector& a, const Vector& b) { return std::fabs(view::length(a - b)) >= TOLERANCE_F; }
 
 bool differs(const Vector& a, const Vector& b)
 {
-    return std::fabs(a.x - b.x) > APART || std::fabs(a.y - b.y) > APART || std::fabs(a.z - b.z) > APART;
+    return std::fabs(a.x - b.x) > TOLERANCE_F || std::fabs(a.y - b.y) > TOLERANCE_F ||
+           std::fabs(a.z - b.z) > TOLERANCE_F;
 }
 
 Vector half(const Vector& a, const Vector& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
@@ -58,7 +59,7 @@ void split_columns(const ControlNet& net, ControlNet& high, ControlNet& low)
 float plane_distance(const Vector& p, const Vector& normal, float d)
 {
     const float len = std::fabs(view::length(normal));
-    if (len >= APART)
+    if (len >= TOLERANCE_F)
         return (view::dot(normal, p) + d) / len;
     return 0.0f;
 }
@@ -168,9 +169,7 @@ int polygon_normal(int count, const Vector* points, Vector& normal, float& d)
     for (int j = 0; j < count && n < 3; ++j) {
         bool repeated = false;
         for (int k = 0; k < n; ++k) {
-            const Vector& a = points[j];
-            const Vector& b = points[k];
-            if (std::fabs(a.x - b.x) < APART && std::fabs(a.y - b.y) < APART && std::fabs(a.z - b.z) < APART)
+            if (view::points_equal(points[j], points[k]))
                 repeated = true;
         }
         if (!repeated)
@@ -185,7 +184,7 @@ int polygon_normal(int count, const Vector* points, Vector& normal, float& d)
     const Vector t0 = points[taken[0]], t1 = points[taken[1]], t2 = points[taken[2]];
     const Vector c = view::cross(t1 - t0, t2 - t0);
     const float len = view::length(c);
-    if (len >= APART) {
+    if (len >= TOLERANCE_F) {
         normal = {c.x / len, c.y / len, c.z / len};
         d = -view::dot(normal, t0);
         return 1;

@@ -9,12 +9,6 @@
 
 namespace sw::objects {
 
-int points_equal(const Vector& a, const Vector& b)
-{
-    return std::fabs(a.x - b.x) < 0.00001f && std::fabs(a.y - b.y) < 0.00001f &&
-           std::fabs(a.z - b.z) < 0.00001f;
-}
-
 namespace {
 
 // The parameter block when it can be walked: steps of at least 1 (a scene file may hold
@@ -61,7 +55,7 @@ void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext&
             const GridPoint g = grid_point(obj, m, u, v);
             if (j == 0) {
                 previous = g;
-            } else if (!points_equal(previous.world, g.world)) {
+            } else if (!view::points_equal(previous.world, g.world)) {
                 view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
                 previous = g;
             }
@@ -99,10 +93,11 @@ void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const SurfacePar
                 obj.ops->surface_normal(obj, corners[k][0], corners[k][1], normal);
                 to_world(obj, point, point);
                 normal_to_world(obj, normal, normal);
-                // A vanishing normal stays zero here; the renderer skips the pixels it reaches.
-                const float len = view::length(normal);
-                if (len > 0.0f)
-                    normal = {normal.x / len, normal.y / len, normal.z / len};
+                // The renderer skips the pixels that a normal without a direction reaches: a
+                // vanishing one stays as it is, one whose length overflows loses its length as a
+                // division by it would (zeros, NaN for an infinite component).
+                if (!view::try_normalize(normal) && std::isinf(view::length(normal)))
+                    normal = 0.0f * normal;
                 polygon.vertices[k].set_surface(point.x, point.y, point.z, normal.x, normal.y, normal.z);
             }
             polygon.count = 4;

@@ -158,7 +158,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
 
     const float s = view::dot({vertex.nx, vertex.ny, vertex.nz}, {vertex.nx, vertex.ny, vertex.nz});
     // NaN fails the test too: such a normal cannot be lit either.
-    if (!(std::fabs(static_cast<double>(s)) >= 1e-5)) {
+    if (!(std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH)) {
         if (!reported_bad_normal_) {
             shade_pending();
             platform::message("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny,

@@ -11,8 +11,6 @@ namespace {
 
 inline constexpr double DEGREES_TO_RADIANS = PI / 180.0;
 inline constexpr double RADIANS_TO_DEGREES = 180.0 / PI;
-// Below this squared length a vector has no usable direction.
-inline constexpr double MIN_SQUARED_LENGTH = 1e-5;
 // Up to this magnitude every step of 360 in the wrapping loop is exact in float, so the loop
 // and a remainder agree bit for bit. Beyond it a float step is rounded, and from 2^33 on it
 // no longer changes the value at all, so the loop would never end.
@@ -43,6 +41,26 @@ bool is_normalizable(const Vector& v)
     const float s = v.x * v.x + v.y * v.y + v.z * v.z;
     // An overflowing or NaN sum would pass VecNormalize's test and give zeros or NaNs.
     return std::isfinite(s) && s >= MIN_SQUARED_LENGTH;
+}
+
+bool is_finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool points_equal(const Vector& a, const Vector& b)
+{
+    return std::fabs(a.x - b.x) < TOLERANCE_F && std::fabs(a.y - b.y) < TOLERANCE_F &&
+           std::fabs(a.z - b.z) < TOLERANCE_F;
+}
+
+bool try_normalize(Vector& v)
+{
+    const float len = length(v);
+    if (!has_direction(len))
+        return false;
+    v = {v.x / len, v.y / len, v.z / len};
+    return true;
 }
 
 void half_vector(Vector a, Vector b, Vector& out)
