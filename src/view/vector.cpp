@@ -48,21 +48,6 @@ bool is_finite(const Vector& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool points_equal(const Vector& a, const Vector& b)
-{
-    return std::fabs(a.x - b.x) < TOLERANCE_F && std::fabs(a.y - b.y) < TOLERANCE_F &&
-           std::fabs(a.z - b.z) < TOLERANCE_F;
-}
-
-bool try_normalize(Vector& v)
-{
-    const float len = length(v);
-    if (!has_direction(len))
-        return false;
-    v = {v.x / len, v.y / len, v.z / len};
-    return true;
-}
-
 void half_vector(Vector a, Vector b, Vector& out)
 {
     out.x = a.x + b.x;
@@ -164,11 +149,6 @@ void transform_direction(Vector& out, const Vector& in, const Matrix& m)
     out.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0];
     out.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1];
     out.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2];
-}
-
-float length(const Vector& v)
-{
-    return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
 }
 
 } // namespace sw::view

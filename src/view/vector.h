@@ -71,15 +71,16 @@ inline bool try_vec_normalize(Vector& v);
 // True for every component finite.
 bool is_finite(const Vector& v);
 
-// True when the points differ by less than TOLERANCE_F in every coordinate.
-bool points_equal(const Vector& a, const Vector& b);
+// True when the points differ by less than TOLERANCE_F in every coordinate. Inline, as the
+// rest of this vocabulary: the wireframe and the exporters call it for every grid point.
+inline bool points_equal(const Vector& a, const Vector& b);
 
 // A length that gives a direction: above 0 and finite.
 inline bool has_direction(float length) { return length != 0.0f && std::isfinite(length); }
 
 // v divided by its length (length below) when has_direction holds for that length: true.
 // Otherwise false, and v is left as it is.
-bool try_normalize(Vector& v);
+inline bool try_normalize(Vector& v);
 
 // out = the normalised sum of a and b (through VecNormalize).
 void half_vector(Vector a, Vector b, Vector& out);
@@ -125,8 +126,25 @@ inline Vector cross(const Vector& a, const Vector& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-// The square root of the float sum of the squares, rounded to float.
-float length(const Vector& v);
+// The square root of the float sum of the squares, rounded to float. Taken in float: a double
+// carries more than twice a float's digits, so the double root rounded to float is this very
+// float, and the float root is the quicker.
+inline float length(const Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+inline bool points_equal(const Vector& a, const Vector& b)
+{
+    return std::fabs(a.x - b.x) < TOLERANCE_F && std::fabs(a.y - b.y) < TOLERANCE_F &&
+           std::fabs(a.z - b.z) < TOLERANCE_F;
+}
+
+inline bool try_normalize(Vector& v)
+{
+    const float len = length(v);
+    if (!has_direction(len))
+        return false;
+    v = {v.x / len, v.y / len, v.z / len};
+    return true;
+}
 
 inline bool try_vec_normalize(Vector& v)
 {

@@ -117,6 +117,22 @@ TEST(Geometry, TryNormalizeDividesByAUsableLengthAndLeavesTheRestAlone)
     }
 }
 
+TEST(Geometry, LengthIsTheDoubleRootRoundedToFloat)
+{
+    // The float root is taken for speed; files written before it took the double root.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-70, 70);
+    for (int i = 0; i < 200000; ++i) {
+        const Vector v{std::ldexp(mantissa(rng), exponent(rng)), std::ldexp(mantissa(rng), exponent(rng)),
+                       std::ldexp(mantissa(rng), exponent(rng))};
+        const float s = v.x * v.x + v.y * v.y + v.z * v.z;
+        const float expected = static_cast<float>(std::sqrt(static_cast<double>(s)));
+        const float got = length(v);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << v.x << " " << v.y << " " << v.z;
+    }
+}
+
 TEST(Geometry, PointsAreEqualWithinTheToleranceInEveryCoordinate)
 {
     const Vector a{1.0f, -2.0f, 0.5f};
