@@ -19,7 +19,6 @@ bool TargaFile::open(const std::string& name, int16_t width, int16_t height)
 {
     if (file_)
         close();
-    name_ = name;
     failed_ = false;
     // A regular file already there is removed and made anew instead of truncated: ext4 writes
     // a truncated file's new data to the disk when it is closed, so every render would wait for

@@ -26,12 +26,9 @@ public:
     void write(const uint8_t* bytes, size_t count);
     // Closes the file; false when any write or the close failed.
     bool close();
-    bool is_open() const { return file_ != nullptr; }
-    const std::string& name() const { return name_; }
 
 private:
     std::FILE* file_ = nullptr;
-    std::string name_;
     bool failed_ = false;
 };
 
