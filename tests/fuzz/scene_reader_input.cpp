@@ -253,15 +253,22 @@ bool check_input(const uint8_t* data, size_t size)
     static std::vector<std::string> texts(ROUND_TRIPS_TO_FIRST_TEXT + 1); // capacity kept between inputs
     if (!write_text(first, texts[0]))
         return false;
-    for (int i = 1; i <= ROUND_TRIPS_TO_FIRST_TEXT; ++i) {
+    for (size_t i = 1; i < texts.size(); ++i) {
         Scene again;
         if (!read_into(again, texts[i - 1].data(), texts[i - 1].size(), records))
             return false;
         if (records != scene_records || again.objects.size() != first.objects.size() ||
             again.lights.size() != first.lights.size())
             return broken("the scene written did not read back whole");
-        if (!write_text(again, texts[static_cast<size_t>(i)]))
+        if (!write_text(again, texts[i]))
             return false;
+        // Reading and writing is a function of the text alone: a text that one round trip gives
+        // back unchanged, every further round trip gives back unchanged too, so they are not made.
+        if (texts[i] == texts[i - 1]) {
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                texts[j] = texts[i];
+            break;
+        }
     }
     if (!has_carriage_return_cell(first.objects.head()) && !round_trip_gives_first_text(texts))
         return broken("the scene written and read back is not written as the same text");
