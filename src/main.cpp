@@ -9,12 +9,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: scenewright [--headless] [--mode N] [scene.val]\n"
+    "Usage: scenewright [--headless] [--mode N] [--threads N] [scene.val]\n"
     "\n"
     "An interactive modeller and previewer for ray-tracer scenes.\n"
     "\n"
@@ -25,6 +26,8 @@ constexpr const char* usage_text =
     "                screen to dump.tga\n"
     "  --mode N      video mode 0 to 4 (320x200, 640x400, 640x480, 800x600, 1024x768);\n"
     "                skips the mode menu\n"
+    "  --threads N   threads that shade a render, 1 to 64 (default: the number of cores;\n"
+    "                1 renders on one thread)\n"
     "  --help        this text\n"
     "  --version     the program's version\n"
     "\n"
@@ -37,12 +40,33 @@ int usage_error(const std::string& text)
     return 2;
 }
 
+// A thread count from 1 to 64 in decimal digits; 0 for anything else.
+int parse_threads(const std::string& value)
+{
+    if (value.empty() || value.size() > 2)
+        return 0;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = 10 * n + (c - '0');
+    }
+    return n <= 64 ? n : 0;
+}
+
+int default_threads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores < 1 ? 1 : (cores > 64 ? 64 : static_cast<int>(cores));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool headless = false;
     sw::shell::StartOptions options;
+    options.render_threads = default_threads();
     std::vector<std::string> positional;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
@@ -72,6 +96,19 @@ int main(int argc, char** argv)
             if (value.size() != 1 || value[0] < '0' || value[0] > '4')
                 return usage_error("bad mode '" + value + "': give a number from 0 to 4");
             options.mode = static_cast<int16_t>(value[0] - '0');
+        } else if (arg == "--threads" || arg.rfind("--threads=", 0) == 0) {
+            std::string value;
+            if (arg == "--threads") {
+                if (i + 1 >= argc)
+                    return usage_error("--threads needs a value from 1 to 64");
+                value = argv[++i];
+            } else {
+                value = arg.substr(10);
+            }
+            const int threads = parse_threads(value);
+            if (threads < 1)
+                return usage_error("bad thread count '" + value + "': give a number from 1 to 64");
+            options.render_threads = threads;
         } else {
             return usage_error("unknown option '" + arg + "'");
         }

@@ -7,6 +7,7 @@ namespace sw::platform {
 
 namespace {
 Console* g_message_console = nullptr;
+std::vector<std::string>* g_message_capture = nullptr;
 
 std::string format_text(const char* format, va_list args)
 {
@@ -47,11 +48,15 @@ void Console::printf(const char* format, ...)
 
 void set_message_console(Console* console) { g_message_console = console; }
 
+void set_message_capture(std::vector<std::string>* capture) { g_message_capture = capture; }
+
 void message(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    if (g_message_console) {
+    if (g_message_capture) {
+        g_message_capture->push_back(format_text(format, args));
+    } else if (g_message_console) {
         g_message_console->vprintf(format, args);
     } else {
         std::vfprintf(stdout, format, args);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sw::platform {
 
@@ -87,5 +88,9 @@ public:
 // in Torus Normaler", ...) go to the console installed here, or to standard output when none is.
 void set_message_console(Console* console);
 void message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While a capture is installed, message() appends each message's text to it instead of
+// printing it (a threaded render prints them later, in their place among its own). Null
+// prints again. For the thread that renders only.
+void set_message_capture(std::vector<std::string>* capture);
 
 } // namespace sw::platform

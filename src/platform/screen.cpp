@@ -126,6 +126,8 @@ void Screen::clear_viewport()
     for (int y = viewport_.top; y <= viewport_.bottom; ++y) {
         auto row = pixels_.begin() + static_cast<ptrdiff_t>(y) * width_;
         std::fill(row + viewport_.left, row + viewport_.right + 1, uint8_t{0});
+        for (int x = viewport_.left; x <= viewport_.right; ++x)
+            stamp(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x));
     }
     ++version_;
 }

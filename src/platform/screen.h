@@ -90,6 +90,7 @@ public:
             return;
         pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
             static_cast<uint8_t>(std::clamp(color, 0, 255));
+        stamp(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x));
         ++version_;
     }
     // The pixel's colour index; 0 outside the screen.
@@ -113,7 +114,18 @@ public:
     // decide whether to present again.
     uint64_t version() const { return version_; }
 
+    // While stamps is set (width() * height() entries, row-major), every pixel written gets
+    // the current write stamp there: a threaded render learns which pixels a surface drew on
+    // the screen between two of its polygons. Null turns the stamping off.
+    void set_write_stamps(uint32_t* stamps) { stamps_ = stamps; }
+    void set_write_stamp(uint32_t value) { stamp_value_ = value; }
+
 private:
+    void stamp(size_t index)
+    {
+        if (stamps_)
+            stamps_[index] = stamp_value_;
+    }
     bool inside_viewport(int x, int y) const
     {
         return x >= viewport_.left && x <= viewport_.right && y >= viewport_.top && y <= viewport_.bottom;
@@ -128,6 +140,8 @@ private:
     int fill_color_ = 15;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 0;
+    uint32_t* stamps_ = nullptr;
+    uint32_t stamp_value_ = 0;
 };
 
 } // namespace sw::platform

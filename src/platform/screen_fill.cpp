@@ -104,8 +104,10 @@ void Screen::fill_poly(std::span<const Point> points)
                     std::clamp(std::ceil(crossings[k + 1]) - 1.0, clip_left, clip_right);
                 const int x_first = std::max(static_cast<int>(from), viewport_.left);
                 const int x_last = std::min(static_cast<int>(to), viewport_.right);
-                for (int x = x_first; x <= x_last; ++x)
+                for (int x = x_first; x <= x_last; ++x) {
                     row[x] = bitmap_bit(pattern, x & 7, y & 7) ? fill : uint8_t{0};
+                    stamp(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x));
+                }
             }
         }
     }

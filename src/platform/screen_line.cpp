@@ -88,9 +88,12 @@ void Screen::line(int x0, int y0, int x1, int y1)
     const int64_t b_high = x_major ? viewport_.bottom : viewport_.right;
 
     if (a_len == 0) {
-        if (inside_viewport(x0, y0))
-            pixels_[static_cast<size_t>(y0) * static_cast<size_t>(width_) +
-                    static_cast<size_t>(x0)] = colour;
+        if (inside_viewport(x0, y0)) {
+            const size_t index = static_cast<size_t>(y0) * static_cast<size_t>(width_) +
+                                 static_cast<size_t>(x0);
+            pixels_[index] = colour;
+            stamp(index);
+        }
         return;
     }
 
@@ -131,6 +134,7 @@ void Screen::line(int x0, int y0, int x1, int y1)
     uint8_t* const pixels = pixels_.data();
     for (uint64_t n = 0;;) {
         pixels[index] = colour;
+        stamp(static_cast<size_t>(index));
         if (++n == count)
             break;
         remainder += steps.minor;

@@ -21,7 +21,9 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
         return false;
     }
 
-    const int64_t wanted = int64_t{screen_width} * screen_height / BLOCK_PIXELS + 1;
+    // Enough blocks for every row, so that without a smaller limit the picture is one band.
+    const int32_t rows_per_block = BLOCK_PIXELS / screen_width;
+    const int64_t wanted = (int64_t{screen_height} + rows_per_block - 1) / rows_per_block;
     while (bands.block_count < wanted && bands.block_count < limit) {
         const int32_t i = bands.block_count;
         bands.depth_blocks[i].reset(new (std::nothrow) uint16_t[DEPTHS_PER_BLOCK]);
@@ -40,7 +42,7 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
 
     bands.screen_width = screen_width;
     bands.screen_height = screen_height;
-    bands.rows_per_block = BLOCK_PIXELS / screen_width;
+    bands.rows_per_block = rows_per_block;
     bands.pixels_per_block = bands.rows_per_block * screen_width;
     bands.band_rows = bands.block_count * bands.rows_per_block;
     return true;

@@ -17,7 +17,9 @@ namespace sw::render {
 inline constexpr int32_t BLOCK_BYTES = 32767;
 // Three-byte colour pixels in one block (BLOCK_BYTES / 3); a depth block holds more.
 inline constexpr int32_t BLOCK_PIXELS = 10922;
-inline constexpr int32_t MAX_BLOCK_PAIRS = 64;
+// Enough block pairs for the largest screen (4096 by 4096 pixels, two rows a block) in one
+// band, so that every picture is rendered in one band unless a caller asks for fewer.
+inline constexpr int32_t MAX_BLOCK_PAIRS = 2048;
 // The depth of a pixel that nothing has covered yet; every stored depth is below it.
 inline constexpr uint16_t DEPTH_CLEAR = 65535;
 
@@ -38,7 +40,7 @@ struct BandBuffers {
     int32_t screen_height = 0;
 };
 
-// Gets as many block pairs as the screen needs, at most block_limit (itself at most
+// Gets as many block pairs as the screen's rows need, at most block_limit (itself at most
 // MAX_BLOCK_PAIRS; a smaller limit makes the render run in more bands). Returns false after
 // printing "Failed to allocate buffers\n" when not one pair could be had, or when a block
 // cannot hold one whole row of the screen.

@@ -4,6 +4,14 @@
 #include "render/renderer.h"
 #include "render/targa.h"
 
+#include <array>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace sw::render {
@@ -25,6 +33,190 @@ void show_progress(const RenderRequest& request)
 {
     if (request.show_progress)
         request.show_progress();
+}
+
+// The surfaces' polygons as the renderer projected and clipped them, in order, with what the
+// surfaces printed and where among the polygons they printed it.
+class Recording final : public PolygonRenderer {
+public:
+    struct Item {
+        size_t first_vertex;
+        int16_t count;
+        uint16_t mask;
+        view::Vector color;
+    };
+    struct Printed {
+        int64_t before_polygon;
+        std::string text;
+    };
+
+    Recording(Renderer& renderer, platform::Screen* screen) : renderer_(renderer), screen_(screen) {}
+
+    void begin_surface(const view::Vector& color) override
+    {
+        color_ = color;
+        renderer_.begin_surface(color);
+    }
+    void render_polygon(ScanPolygon& polygon, const view::Matrix& m) override
+    {
+        take_printed();
+        if (!renderer_.project_polygon(polygon, m))
+            return;
+        items.push_back({vertices.size(), polygon.count, polygon.mask, color_});
+        vertices.insert(vertices.end(), polygon.vertices, polygon.vertices + polygon.count);
+        // What the surfaces draw from now on covers the shading of the polygons so far.
+        if (screen_)
+            screen_->set_write_stamp(static_cast<uint32_t>(2 * items.size()));
+    }
+    // The messages printed since the last polygon, placed before the next one.
+    void take_printed()
+    {
+        for (std::string& text : captured)
+            printed.push_back({static_cast<int64_t>(items.size()), std::move(text)});
+        captured.clear();
+    }
+
+    std::vector<Item> items;
+    std::vector<ScanVertex> vertices;
+    std::vector<std::string> captured;
+    std::vector<Printed> printed;
+
+private:
+    Renderer& renderer_;
+    platform::Screen* screen_;
+    view::Vector color_{};
+};
+
+// Scans every recorded polygon into the shared band, only the rows of share.
+void shade_rows(const view::ViewState& view, const RenderRequest& request, BandBuffers& bands,
+                const Recording& recording, const RowShare& share,
+                RecordedMessage (&messages)[RENDER_MESSAGE_KINDS])
+{
+    Renderer worker(nullptr, view);
+    worker.start_render(request.eye, request.lights);
+    worker.setup_render_window();
+    worker.share_rows(bands, share);
+    ScanPolygon polygon;
+    for (size_t k = 0; k < recording.items.size(); ++k) {
+        const Recording::Item& item = recording.items[k];
+        polygon.count = item.count;
+        polygon.mask = item.mask;
+        std::copy_n(recording.vertices.begin() + static_cast<ptrdiff_t>(item.first_vertex), item.count,
+                    polygon.vertices);
+        worker.begin_surface(item.color);
+        worker.scan_projected(polygon, static_cast<int64_t>(k));
+    }
+    std::copy(std::begin(worker.recorded_messages()), std::end(worker.recorded_messages()),
+              std::begin(messages));
+}
+
+// Step 4 for one band shared between threads (render_driver.h).
+void render_band_threaded(platform::Screen& screen, const platform::ScreenGeometry& geometry,
+                          const view::ViewState& view, const RenderRequest& request,
+                          Renderer& renderer, bool on_screen)
+{
+    BandBuffers& bands = renderer.bands();
+    select_band(bands, 0);
+    if (on_screen)
+        draw_progress_marks(screen, geometry.viewport, bands);
+    clear_band(bands);
+
+    const size_t screen_pixels = static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height());
+    std::vector<uint32_t> drawn_stamps(on_screen ? screen_pixels : 0, 0);
+    Recording recording(renderer, on_screen ? &screen : nullptr);
+    {
+        // The surfaces draw on the screen and print as they would alone; both are undone
+        // below however the drawing ends.
+        struct Undo {
+            platform::Screen& screen;
+            ~Undo()
+            {
+                screen.set_write_stamps(nullptr);
+                screen.set_write_stamp(0);
+                platform::set_message_capture(nullptr);
+            }
+        } undo{screen};
+        if (on_screen) {
+            screen.set_write_stamp(0);
+            screen.set_write_stamps(drawn_stamps.data());
+        }
+        platform::set_message_capture(&recording.captured);
+        for (const DrawSurface& draw : request.surfaces)
+            draw(recording);
+    }
+    recording.take_printed();
+
+    const int thread_count = std::max(1, request.threads);
+    std::vector<uint8_t> shaded_colors(on_screen ? screen_pixels : 0, 0);
+    std::vector<uint32_t> shaded_stamps(on_screen ? screen_pixels : 0, 0);
+    std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(static_cast<size_t>(thread_count));
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
+    auto run = [&](int t) {
+        RowShare share;
+        share.rows = {thread_count, t};
+        if (on_screen) {
+            share.screen_colors = shaded_colors.data();
+            share.shade_stamps = shaded_stamps.data();
+            share.screen_width = screen.width();
+            share.screen_height = screen.height();
+        }
+        RecordedMessage found[RENDER_MESSAGE_KINDS];
+        try {
+            shade_rows(view, request, bands, recording, share, found);
+        } catch (...) {
+            failures[static_cast<size_t>(t)] = std::current_exception();
+        }
+        std::copy(std::begin(found), std::end(found), messages[static_cast<size_t>(t)].begin());
+    };
+    std::vector<std::thread> threads;
+    int started = 1;
+    try {
+        for (; started < thread_count; ++started)
+            threads.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: this one shades the rest of the rows too.
+    }
+    run(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = started; t < thread_count; ++t)
+        run(t);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+
+    if (on_screen) {
+        const int width = screen.width();
+        for (size_t i = 0; i < screen_pixels; ++i)
+            if (shaded_stamps[i] > drawn_stamps[i])
+                screen.put_pixel(static_cast<int>(i % static_cast<size_t>(width)),
+                                 static_cast<int>(i / static_cast<size_t>(width)), shaded_colors[i]);
+    }
+
+    // The messages in the order of one thread: the surfaces' own before the polygon they came
+    // before, each of the renderer's at the first pixel that fired it.
+    struct Line {
+        int64_t polygon;
+        int row;
+        int column;
+        const std::string* text;
+    };
+    std::vector<Line> lines;
+    for (const Recording::Printed& p : recording.printed)
+        lines.push_back({p.before_polygon, INT_MIN, INT_MIN, &p.text});
+    for (int kind = 0; kind < RENDER_MESSAGE_KINDS; ++kind) {
+        const RecordedMessage* first = nullptr;
+        for (const auto& found : messages)
+            if (found[static_cast<size_t>(kind)].fired && (!first || found[static_cast<size_t>(kind)].before(*first)))
+                first = &found[static_cast<size_t>(kind)];
+        if (first)
+            lines.push_back({first->polygon, first->row, first->column, &first->text});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return std::tuple(a.polygon, a.row, a.column) < std::tuple(b.polygon, b.row, b.column);
+    });
+    for (const Line& line : lines)
+        platform::message("%s", line.text->c_str());
 }
 
 } // namespace
@@ -52,7 +244,16 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
     renderer.setup_render_window();
     std::vector<uint8_t> pixels;
     const int32_t count = band_count(bands);
-    for (int32_t band = 0; band < count; ++band) {
+    const bool threaded = count == 1 && request.threads > 1;
+    if (threaded) {
+        render_band_threaded(screen, geometry, view, request, renderer, on_screen);
+        if (to_file) {
+            write_band_pixels(bands, pixels);
+            file.write(pixels.data(), pixels.size());
+        }
+        show_progress(request);
+    }
+    for (int32_t band = 0; !threaded && band < count; ++band) {
         select_band(bands, band);
         if (on_screen)
             draw_progress_marks(screen, geometry.viewport, bands);

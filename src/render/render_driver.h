@@ -12,6 +12,14 @@
 //      left edge and one down its right edge, beside the band's rows); the band cleared; every
 //      surface drawn in order, show_progress after each; with a file, the band's rows appended
 //      to it; show_progress.
+//      With one band and more than one thread, step 4 runs differently but gives the same
+//      screen, file and messages: the surfaces are drawn once into a recording (projected and
+//      clipped polygons, what they draw on the screen stamped with their place among them,
+//      the messages they print held back); then every thread scans every recorded polygon in
+//      order but only its own rows (row y to thread y mod threads), into the shared buffers
+//      and a private copy of the screen; after all are done the shaded pixels go onto the
+//      screen where nothing the surfaces drew later covers them, the messages are printed in
+//      the order one thread would have printed them, and show_progress is called once.
 //   5. The file is closed; buffers, renderer and file are released however the render ends.
 //
 // Failures: without buffers "Failed to allocate buffers\n" (printed by the allocation) and
@@ -54,6 +62,8 @@ struct RenderRequest {
     std::span<const DrawSurface> surfaces; // drawn in this order in every band
     RenderTarget target;
     int block_limit = MAX_BLOCK_PAIRS;     // fewer block pairs make more bands
+    // Threads that shade a picture drawn in one band, each its own rows (1: this thread alone).
+    int threads = 1;
     std::function<void()> show_progress;   // may be empty
 };
 

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <limits>
+#include <tuple>
 
 namespace sw::render {
 
@@ -36,7 +39,28 @@ void store_color(uint8_t* rgb, float red, float green, float blue)
     rgb[2] = static_cast<uint8_t>(255.0f * limit_component(blue));
 }
 
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0)
+        return {};
+    return std::string(text, static_cast<size_t>(std::min<int>(n, sizeof text - 1)));
+}
+
+enum MessageKind : int { BAD_COORDINATE, BAD_NORMAL, BAD_VECTOR };
+
 } // namespace
+
+bool RecordedMessage::before(const RecordedMessage& other) const
+{
+    // Polygons in order, each scanned bottom row first, each row left to right.
+    return std::tuple(polygon, row, column) < std::tuple(other.polygon, other.row, other.column);
+}
 
 Renderer::Renderer(platform::Screen* screen, const view::ViewState& view)
     : screen_(screen), view_(view)
@@ -51,6 +75,16 @@ void Renderer::start_render(const view::Vector& eye, std::span<const view::Vecto
     reported_bad_normal_ = false;
     reported_bad_vector_ = false;
     reported_bad_coordinate_ = false;
+    for (RecordedMessage& r : recorded_)
+        r = RecordedMessage{};
+}
+
+void Renderer::share_rows(BandBuffers& bands, const RowShare& share)
+{
+    bands_ = &bands;
+    sharing_ = true;
+    share_ = share;
+    screen_ = nullptr;
 }
 
 void Renderer::setup_render_window()
@@ -74,9 +108,15 @@ void Renderer::begin_surface(const view::Vector& color) { lighting_.color = colo
 
 void Renderer::render_polygon(ScanPolygon& polygon, const view::Matrix& m)
 {
+    if (project_polygon(polygon, m))
+        scan_projected(polygon, polygon_index_ + 1);
+}
+
+bool Renderer::project_polygon(ScanPolygon& polygon, const view::Matrix& m)
+{
     if (polygon.count > SCAN_MAX_VERTICES) {
         report_too_many_vertices(polygon.count);
-        return;
+        return false;
     }
     for (int i = 0; i < polygon.count; ++i) {
         ScanVertex& v = polygon.vertices[i];
@@ -84,7 +124,7 @@ void Renderer::render_polygon(ScanPolygon& polygon, const view::Matrix& m)
     }
     polygon.mask = MASK_ALL_FIELDS;
     if (clip_polygon(polygon, clip_box_) == CLIP_OUT)
-        return;
+        return false;
 
     // Inside the clip box w is never negative, and 0 only at the origin of screen space.
     float bottom = std::numeric_limits<float>::infinity();
@@ -92,7 +132,7 @@ void Renderer::render_polygon(ScanPolygon& polygon, const view::Matrix& m)
     for (int i = 0; i < polygon.count; ++i) {
         ScanVertex& v = polygon.vertices[i];
         if (!(v.sw > 0.0f))
-            return;
+            return false;
         v.sx = v.sx / v.sw;
         v.sy = v.sy / v.sw;
         v.sz = v.sz / v.sw;
@@ -101,19 +141,29 @@ void Renderer::render_polygon(ScanPolygon& polygon, const view::Matrix& m)
     }
 
     const int32_t half_height = view_.view_height / 2;
-    window_.y0 = to_window_row(half_height - bands_.band_last_row);
-    window_.y1 = to_window_row(half_height - bands_.band_first_row);
+    window_.y0 = to_window_row(half_height - bands_->band_last_row);
+    window_.y1 = to_window_row(half_height - bands_->band_first_row);
     // Scan rows hold pixel centres row + 0.5 between bottom and top; a polygon with no centre
     // row inside the band draws nothing in it.
     if (static_cast<double>(top) < window_.y0 + 0.5 ||
         static_cast<double>(bottom) > window_.y1 + 0.5)
-        return;
+        return false;
 
     polygon.mask &= static_cast<uint16_t>(~(1u << FIELD_SW));
+    return true;
+}
+
+void Renderer::scan_projected(const ScanPolygon& polygon, int64_t index)
+{
+    polygon_index_ = index;
+    const int32_t half_height = view_.view_height / 2;
+    window_.y0 = to_window_row(half_height - bands_->band_last_row);
+    window_.y1 = to_window_row(half_height - bands_->band_first_row);
     forget_row();
-    poly_scan(polygon, window_, [this](int column, int row, const ScanVertex& vertex) {
-        scan_pixel(column, row, vertex);
-    });
+    poly_scan(
+        polygon, window_,
+        [this](int column, int row, const ScanVertex& vertex) { scan_pixel(column, row, vertex); },
+        share_.rows);
     shade_pending();
 }
 
@@ -136,7 +186,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
     if (col < 0 || col > view_width || screen_row < 0 || screen_row > view_height) {
         if (!reported_bad_coordinate_) {
             shade_pending();
-            platform::message("Bad coordinate (%d, %d)\n", col, screen_row);
+            emit(BAD_COORDINATE, col, screen_row, format("Bad coordinate (%d, %d)\n", col, screen_row));
             reported_bad_coordinate_ = true;
         }
         return;
@@ -151,7 +201,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
     // The depth test and the buffer writes in one: a pixel outside the band is hidden.
     if (screen_row != cached_row_)
         cache_row(screen_row);
-    if (!cached_depths_ || col >= bands_.screen_width)
+    if (!cached_depths_ || col >= bands_->screen_width)
         return;
     uint16_t& stored_depth = cached_depths_[col];
     if (!(stored_depth > depth))
@@ -162,8 +212,9 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
     if (!(std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH)) {
         if (!reported_bad_normal_) {
             shade_pending();
-            platform::message("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny,
-                              vertex.nz, s);
+            emit(BAD_NORMAL, col, screen_row,
+                 format("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny,
+                        vertex.nz, s));
             reported_bad_normal_ = true;
         }
         return;
@@ -189,9 +240,9 @@ void Renderer::cache_row(int row)
     cached_depths_ = nullptr;
     cached_colors_ = nullptr;
     BandSlot slot;
-    if (locate_band_pixel(bands_, 0, row, slot)) {
-        cached_depths_ = bands_.depth_blocks[slot.block].get() + slot.element;
-        cached_colors_ = bands_.color_blocks[slot.block].get() + 3 * slot.element;
+    if (locate_band_pixel(*bands_, 0, row, slot)) {
+        cached_depths_ = bands_->depth_blocks[slot.block].get() + slot.element;
+        cached_colors_ = bands_->color_blocks[slot.block].get() + 3 * slot.element;
     }
 }
 
@@ -199,21 +250,29 @@ void Renderer::shade_pending()
 {
     if (batch_.count == 0)
         return;
-    const ShadeReport report = shade_batch(lighting_, batch_);
+    int refused = -1;
+    const ShadeReport report = shade_batch(lighting_, batch_, &refused);
     for (int i = 0; i < batch_.count; ++i) {
         const float red = limit_component(batch_.red[i]);
         const float green = limit_component(batch_.green[i]);
         const float blue = limit_component(batch_.blue[i]);
-        if (screen_)
+        if (screen_) {
             screen_->put_pixel(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue));
+        } else if (sharing_ && share_.screen_colors && pending_[i].column < share_.screen_width &&
+                   pending_[i].row < share_.screen_height) {
+            const size_t at = static_cast<size_t>(pending_[i].row) * static_cast<size_t>(share_.screen_width) +
+                              static_cast<size_t>(pending_[i].column);
+            share_.screen_colors[at] = static_cast<uint8_t>(platform::color_index(red, green, blue));
+            share_.shade_stamps[at] = shade_stamp(polygon_index_);
+        }
         store_color(pending_[i].rgb, red, green, blue);
     }
     batch_.count = 0;
-    if (report.skipped_lights > 0)
-        report_unnormalizable(report.refused);
+    if (report.skipped_lights > 0 && refused >= 0)
+        report_unnormalizable(report.refused, pending_[refused].column, pending_[refused].row);
 }
 
-void Renderer::report_unnormalizable(const view::Vector& v)
+void Renderer::report_unnormalizable(const view::Vector& v, int column, int screen_row)
 {
     if (reported_bad_vector_)
         return;
@@ -222,24 +281,38 @@ void Renderer::report_unnormalizable(const view::Vector& v)
     const float y2 = v.y * v.y;
     const float z2 = v.z * v.z;
     const float s = x2 + y2 + z2;
-    platform::message("Bad vector: <%f, %f, %f> -> %f in VecNormalize\n", v.x, v.y, v.z, s);
-    platform::message("x^2 = %f, y^2 = %f, z^2 = %f\n", x2, y2, z2);
+    emit(BAD_VECTOR, column, screen_row,
+         format("Bad vector: <%f, %f, %f> -> %f in VecNormalize\n", v.x, v.y, v.z, s) +
+             format("x^2 = %f, y^2 = %f, z^2 = %f\n", x2, y2, z2));
+}
+
+void Renderer::emit(int kind, int column, int screen_row, const std::string& text)
+{
+    if (!sharing_) {
+        platform::message("%s", text.c_str());
+        return;
+    }
+    RecordedMessage& r = recorded_[kind];
+    if (r.fired)
+        return;
+    // Scan rows grow upwards: the bottom screen row is scanned first.
+    r = RecordedMessage{true, polygon_index_, -screen_row, column, text};
 }
 
 uint16_t Renderer::depth_read(int column, int row) const
 {
     BandSlot slot;
-    if (!locate_band_pixel(bands_, column, row, slot))
+    if (!locate_band_pixel(*bands_, column, row, slot))
         return 0;
-    return bands_.depth_blocks[slot.block][slot.element];
+    return bands_->depth_blocks[slot.block][slot.element];
 }
 
 void Renderer::color_write(int column, int row, float red, float green, float blue)
 {
     BandSlot slot;
-    if (!locate_band_pixel(bands_, column, row, slot))
+    if (!locate_band_pixel(*bands_, column, row, slot))
         return;
-    store_color(bands_.color_blocks[slot.block].get() + 3 * slot.element, red, green, blue);
+    store_color(bands_->color_blocks[slot.block].get() + 3 * slot.element, red, green, blue);
 }
 
 } // namespace sw::render

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace sw::render {
@@ -34,6 +35,34 @@ inline constexpr uint16_t FAR_DEPTH = 65534;
 // dist; the far bound is on screen z as a multiple of w.
 inline constexpr float CLIP_NEAR_W = view::NEAR_W;
 inline constexpr float CLIP_FAR_Z = 32678.0f;
+
+// A renderer that shares another's buffers and draws only some rows of them, one of several
+// running at once: the rows it owns, and in place of the screen, per screen pixel (row-major,
+// width by height) the colour index of its last shading and that shading's stamp.
+struct RowShare {
+    ScanRows rows;
+    uint8_t* screen_colors = nullptr;
+    uint32_t* shade_stamps = nullptr;
+    int screen_width = 0;
+    int screen_height = 0;
+};
+
+// The first time, in the render's order, that one of the renderer's once-per-render messages
+// fired: at polygon number polygon (of scan_projected), scan row row, column column.
+struct RecordedMessage {
+    bool fired = false;
+    int64_t polygon = 0;
+    int row = 0;
+    int column = 0;
+    std::string text;
+
+    bool before(const RecordedMessage& other) const;
+};
+inline constexpr int RENDER_MESSAGE_KINDS = 3; // bad coordinate, bad normal, bad vector
+
+// A polygon's shading stamp: odd, above the stamps (2 * polygon) of whatever the surfaces draw
+// on the screen before it.
+inline uint32_t shade_stamp(int64_t polygon) { return static_cast<uint32_t>(2 * polygon + 1); }
 
 class Renderer final : public PolygonRenderer {
 public:
@@ -55,6 +84,18 @@ public:
     void begin_surface(const view::Vector& color) override;
     void render_polygon(ScanPolygon& polygon, const view::Matrix& m) override;
 
+    // render_polygon in two halves. project_polygon projects, clips and divides, and tells
+    // whether anything of the polygon may fall in the current band; scan_projected draws a
+    // polygon that passed, as polygon number index of the render.
+    bool project_polygon(ScanPolygon& polygon, const view::Matrix& m);
+    void scan_projected(const ScanPolygon& polygon, int64_t index);
+
+    // Makes this renderer one of several sharing bands (allocated, band selected and cleared
+    // by their owner, who outlives this renderer): it draws only share's rows, leaves the
+    // screen alone and records its messages instead of printing them.
+    void share_rows(BandBuffers& bands, const RowShare& share);
+    const RecordedMessage (&recorded_messages() const)[RENDER_MESSAGE_KINDS] { return recorded_; }
+
     // The pixel procedure: column and row screen-centred (row upwards), vertex interpolated
     // with world position and world normal. The pixel is finished (shaded, on the screen, in
     // the buffers) when the call returns.
@@ -66,8 +107,8 @@ public:
     // Stores trunc(255 * c) of each component c, with c limited to 0..1.
     void color_write(int column, int row, float red, float green, float blue);
 
-    BandBuffers& bands() { return bands_; }
-    const BandBuffers& bands() const { return bands_; }
+    BandBuffers& bands() { return *bands_; }
+    const BandBuffers& bands() const { return *bands_; }
     const ClipBox& render_clip_box() const { return clip_box_; }
     const ScanWindow& render_window() const { return window_; }
 
@@ -81,11 +122,18 @@ private:
     void cache_row(int row);
     void forget_row() { cached_row_ = -1; }
     void shade_pending();
-    void report_unnormalizable(const view::Vector& v);
+    void report_unnormalizable(const view::Vector& v, int column, int screen_row);
+    // Prints the message, or while sharing rows records it as fired at the pixel.
+    void emit(int kind, int column, int screen_row, const std::string& text);
 
     platform::Screen* screen_;
     const view::ViewState& view_;
-    BandBuffers bands_;
+    BandBuffers own_bands_;
+    BandBuffers* bands_ = &own_bands_;
+    bool sharing_ = false;
+    RowShare share_{};
+    int64_t polygon_index_ = 0;
+    RecordedMessage recorded_[RENDER_MESSAGE_KINDS];
     ClipBox clip_box_{};
     ScanWindow window_{};
     std::vector<view::Vector> lights_;

@@ -275,9 +275,11 @@ int shade_four(const Lighting& lighting, ShadeBatch& b, int first)
 
 } // namespace
 
-ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch)
+ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refused_entry)
 {
     ShadeReport first_report;
+    if (refused_entry)
+        *refused_entry = -1;
     const int count =
         batch.count < 0 ? 0
                         : (batch.count > ShadeBatch::CAPACITY ? ShadeBatch::CAPACITY : batch.count);
@@ -305,8 +307,11 @@ ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch)
             batch.red[i] = out.x;
             batch.green[i] = out.y;
             batch.blue[i] = out.z;
-            if (report.skipped_lights > 0 && first_report.skipped_lights == 0)
+            if (report.skipped_lights > 0 && first_report.skipped_lights == 0) {
                 first_report = report;
+                if (refused_entry)
+                    *refused_entry = i;
+            }
         }
     }
     return first_report;

@@ -26,7 +26,7 @@ struct ShadeBatch {
 };
 
 // Shades entries 0 to count - 1. Returns the report of the first entry that left a light out
-// (an empty report when none did).
-ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch);
+// (an empty report when none did); with refused_entry, that entry's index there (-1: none).
+ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refused_entry = nullptr);
 
 } // namespace sw::render

@@ -10,6 +10,7 @@
 #include "shell/scene_commands.h"
 #include "view/projection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ void set_defaults(App& app)
 
 StartResult start_up(App& app, const StartOptions& options)
 {
+    app.render_threads = std::max(1, options.render_threads);
     std::optional<int16_t> mode = options.mode;
     if (!mode)
         mode = choose_video_mode(app.console);

@@ -66,6 +66,8 @@ struct App {
     ViewDrag drag;
     // At most this many depth and colour block pairs per render; fewer make more bands.
     int band_block_limit = render::MAX_BLOCK_PAIRS;
+    // Threads that shade a render drawn in one band (1: the render runs on this thread alone).
+    int render_threads = 1;
 
     // The context an object's draw operation needs: the wireframe, or with a renderer the
     // shaded polygons of a render.

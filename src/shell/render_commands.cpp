@@ -33,6 +33,7 @@ void render(App& app, const std::vector<render::DrawSurface>& surfaces, render::
     request.surfaces = surfaces;
     request.target = std::move(target);
     request.block_limit = app.band_block_limit;
+    request.threads = app.render_threads;
     request.show_progress = [&app] { app.console.show_progress(app.screen); };
     render::render_picture(app.screen, app.video.geometry, app.view, request);
 }

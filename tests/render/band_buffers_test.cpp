@@ -16,11 +16,13 @@ TEST(BandBuffers, BandArithmeticFollowsScreenSizeAndBlockLimit)
     };
     const Case cases[] = {
         {640, 480, MAX_BLOCK_PAIRS, 29, 17, 493, 1},
-        {1024, 768, MAX_BLOCK_PAIRS, 64, 10, 640, 2},
+        {1024, 768, MAX_BLOCK_PAIRS, 77, 10, 770, 1},
+        {1024, 768, 64, 64, 10, 640, 2},
         {640, 480, 3, 3, 17, 51, 10},
         {320, 200, MAX_BLOCK_PAIRS, 6, 34, 204, 1},
         {800, 600, 1, 1, 13, 13, 47},
-        {10922, 2, MAX_BLOCK_PAIRS, 3, 1, 3, 1},
+        {10922, 2, MAX_BLOCK_PAIRS, 2, 1, 2, 1},
+        {800, 600, MAX_BLOCK_PAIRS, 47, 13, 611, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " limit " << c.limit);
