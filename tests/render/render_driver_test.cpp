@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ struct DriverFixture {
         };
     }
 
-    RenderStatus render(RenderOutput output, const std::string& file, int block_limit = 1)
+    RenderStatus render(RenderOutput output, const std::string& file, int block_limit = 1, int threads = 1)
     {
         RenderRequest request;
         request.eye = {0.0f, 0.0f, 10.0f};
@@ -49,6 +51,7 @@ struct DriverFixture {
         request.surfaces = surfaces;
         request.target = {output, file};
         request.block_limit = block_limit;
+        request.threads = threads;
         request.show_progress = [this] { events += "p"; };
         return render_picture(screen, screen.geometry(), view, request);
     }
@@ -130,14 +133,17 @@ TEST(RenderDriver, EverySurfaceIsDrawnOncePerBandWithProgressAfterEachAndAfterTh
 {
     struct Case {
         int block_limit;
+        int threads;
         std::string events;
     };
-    for (const Case& c : {Case{1, "apbpp" "apbpp" "apbpp"}, Case{MAX_BLOCK_PAIRS, "apbpp"}}) {
-        SCOPED_TRACE(c.block_limit);
+    // Shared between threads, the picture is shown only once it is whole.
+    for (const Case& c : {Case{1, 1, "apbpp" "apbpp" "apbpp"}, Case{MAX_BLOCK_PAIRS, 1, "apbpp"},
+                          Case{1, 2, "apbpp" "apbpp" "apbpp"}, Case{MAX_BLOCK_PAIRS, 2, "abp"}}) {
+        SCOPED_TRACE(testing::Message() << c.block_limit << " blocks, " << c.threads << " threads");
         DriverFixture f;
         f.surfaces.push_back([&](PolygonRenderer&) { f.events += "a"; });
         f.surfaces.push_back([&](PolygonRenderer&) { f.events += "b"; });
-        EXPECT_EQ(f.render(RenderOutput::Screen, "", c.block_limit), RenderStatus::Done);
+        EXPECT_EQ(f.render(RenderOutput::Screen, "", c.block_limit, c.threads), RenderStatus::Done);
         EXPECT_EQ(f.events, c.events);
     }
 }
@@ -180,6 +186,118 @@ TEST(RenderDriver, FailuresAbandonTheRenderOrAreReportedAtItsEnd)
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "never.tga"));
     EXPECT_TRUE(std::filesystem::is_directory(unopenable));
+}
+
+// Random overlapping polygons, some with normals that vanish, a light on one of them, surfaces
+// that draw lines on the screen and print between their polygons: shared between threads, the
+// one band gives the very screen, file and messages of one thread, and the file of many bands.
+TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
+{
+    test::TempDir dir;
+    std::mt19937 rng(13);
+    auto real = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(rng); };
+    int bad_normals = 0, bad_vectors = 0, printed = 0;
+    for (int trial = 0; trial < 16; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        struct Quad {
+            float corners[4][3];
+            float normal[3];
+            Vector color;
+        };
+        struct Surface {
+            std::vector<Quad> quads;
+            int print_before = -1; // prints before this quad (quads.size(): after the last)
+            int line_after = -1;   // draws a line after this quad
+            int line[4];
+            int line_color;
+        };
+        std::vector<Surface> scene(6);
+        for (Surface& surface : scene) {
+            surface.quads.resize(static_cast<size_t>(real(1, 6)));
+            for (Quad& q : surface.quads) {
+                const float cx = real(-330, 330), cy = real(-30, 30), w = real(5, 200), h = real(3, 30);
+                const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (int i = 0; i < 4; ++i) {
+                    q.corners[i][0] = cx + signs[i][0] * w;
+                    q.corners[i][1] = cy + signs[i][1] * h;
+                    q.corners[i][2] = real(-3, 3);
+                }
+                const bool vanishing = real(0, 1) < 0.15f;
+                q.normal[0] = vanishing ? 0.0f : real(-0.5f, 0.5f);
+                q.normal[1] = vanishing ? 0.0f : real(-0.5f, 0.5f);
+                q.normal[2] = vanishing ? 0.0f : 1.0f;
+                q.color = {real(0, 1), real(0, 1), real(0, 1)};
+            }
+            const int count = static_cast<int>(surface.quads.size());
+            surface.print_before = real(0, 1) < 0.5f ? static_cast<int>(real(0, static_cast<float>(count) + 0.99f)) : -1;
+            surface.line_after = real(0, 1) < 0.5f ? static_cast<int>(real(0, static_cast<float>(count) - 0.01f)) : -1;
+            surface.line[0] = static_cast<int>(real(0, WIDTH));
+            surface.line[1] = static_cast<int>(real(0, HEIGHT));
+            surface.line[2] = static_cast<int>(real(0, WIDTH));
+            surface.line[3] = static_cast<int>(real(0, HEIGHT));
+            surface.line_color = static_cast<int>(real(1, 255));
+        }
+        // The first quad made flat at z = 0 and lit from a pixel centre on it.
+        Quad& lit = scene[static_cast<size_t>(real(0, 5.99f))].quads[0];
+        for (auto& corner : lit.corners)
+            corner[2] = 0.0f;
+        const float light_x = std::floor(lit.corners[0][0] + 2.0f) + 0.5f;
+        const float light_y = std::floor(lit.corners[0][1] + 2.0f) + 0.5f;
+
+        struct Result {
+            std::string file;
+            std::vector<uint8_t> screen;
+            std::string messages;
+        };
+        auto render = [&](int block_limit, int threads) {
+            DriverFixture f;
+            f.lights = {{light_x, light_y, 0.0f}, {100.0f, 40.0f, 30.0f}};
+            for (size_t s = 0; s < scene.size(); ++s) {
+                f.surfaces.push_back([&f, &scene, s](PolygonRenderer& renderer) {
+                    const Surface& surface = scene[s];
+                    for (size_t k = 0; k <= surface.quads.size(); ++k) {
+                        if (static_cast<int>(k) == surface.print_before)
+                            platform::message("surface %zu before polygon %zu\n", s, k);
+                        if (k == surface.quads.size())
+                            break;
+                        const Quad& q = surface.quads[k];
+                        ScanPolygon p;
+                        p.count = 4;
+                        for (int i = 0; i < 4; ++i)
+                            p.vertices[i].set_surface(q.corners[i][0], q.corners[i][1], q.corners[i][2],
+                                                      q.normal[0], q.normal[1], q.normal[2]);
+                        renderer.begin_surface(q.color);
+                        renderer.render_polygon(p, f.view.transformation.forward);
+                        if (static_cast<int>(k) == surface.line_after) {
+                            f.screen.set_color(surface.line_color);
+                            f.screen.line(surface.line[0], surface.line[1], surface.line[2], surface.line[3]);
+                        }
+                    }
+                });
+            }
+            const std::filesystem::path file = dir / "picture.tga";
+            test::MessageCapture messages;
+            EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads), RenderStatus::Done);
+            return Result{test::read_file(file), f.screen.pixels(), messages.text()};
+        };
+        const Result one = render(MAX_BLOCK_PAIRS, 1);
+        const Result banded = render(1, 1);
+        EXPECT_TRUE(banded.file == one.file);
+        for (int threads : {2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            const Result shared = render(MAX_BLOCK_PAIRS, threads);
+            EXPECT_TRUE(shared.file == one.file);
+            EXPECT_TRUE(shared.screen == one.screen);
+            EXPECT_EQ(shared.messages, one.messages);
+        }
+        bad_normals += one.messages.find("Bad normal") != std::string::npos;
+        bad_vectors += one.messages.find("Bad vector") != std::string::npos;
+        printed += one.messages.find("before polygon") != std::string::npos;
+    }
+    // Every kind of message is among them, in many of the scenes.
+    EXPECT_GT(bad_normals, 3);
+    EXPECT_GT(bad_vectors, 3);
+    EXPECT_GT(printed, 3);
 }
 
 } // namespace
