@@ -8,8 +8,11 @@
 #include "render/shade_batch.h"
 #include "scenefile/scene_file.h"
 
+#include "shading_floor.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -68,6 +71,30 @@ bool example_lights(Vector& eye, std::vector<Vector>& lights)
     return lights.size() == 2;
 }
 
+// One pass of the kernel over every pixel.
+void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::render::ShadeBatch& batch)
+{
+    for (int first = 0; first < PIXELS; first += sw::render::ShadeBatch::CAPACITY) {
+        // Filled as the renderer fills it, one covered pixel after another.
+        for (int i = 0; i < sw::render::ShadeBatch::CAPACITY; ++i) {
+            const Vector& p = pixels.points[first + i];
+            const Vector& n = pixels.normals[first + i];
+            batch.px[i] = p.x;
+            batch.py[i] = p.y;
+            batch.pz[i] = p.z;
+            batch.nx[i] = n.x;
+            batch.ny[i] = n.y;
+            batch.nz[i] = n.z;
+        }
+        batch.count = sw::render::ShadeBatch::CAPACITY;
+        benchmark::DoNotOptimize(sw::render::shade_batch(lighting, batch));
+        benchmark::DoNotOptimize(batch.red);
+        benchmark::DoNotOptimize(batch.green);
+        benchmark::DoNotOptimize(batch.blue);
+        benchmark::ClobberMemory();
+    }
+}
+
 void shading_kernel(benchmark::State& state)
 {
     Vector eye;
@@ -79,27 +106,8 @@ void shading_kernel(benchmark::State& state)
     const Pixels pixels = visible_sphere(eye);
     const sw::render::Lighting lighting{eye, lights, {0.6f, 0.6f, 0.6f}};
     sw::render::ShadeBatch batch;
-    for (auto _ : state) {
-        for (int first = 0; first < PIXELS; first += sw::render::ShadeBatch::CAPACITY) {
-            // Filled as the renderer fills it, one covered pixel after another.
-            for (int i = 0; i < sw::render::ShadeBatch::CAPACITY; ++i) {
-                const Vector& p = pixels.points[first + i];
-                const Vector& n = pixels.normals[first + i];
-                batch.px[i] = p.x;
-                batch.py[i] = p.y;
-                batch.pz[i] = p.z;
-                batch.nx[i] = n.x;
-                batch.ny[i] = n.y;
-                batch.nz[i] = n.z;
-            }
-            batch.count = sw::render::ShadeBatch::CAPACITY;
-            benchmark::DoNotOptimize(sw::render::shade_batch(lighting, batch));
-            benchmark::DoNotOptimize(batch.red);
-            benchmark::DoNotOptimize(batch.green);
-            benchmark::DoNotOptimize(batch.blue);
-            benchmark::ClobberMemory();
-        }
-    }
+    for (auto _ : state)
+        shade_all(lighting, pixels, batch);
     state.counters["ns_per_covered_pixel"] =
         benchmark::Counter(PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -130,6 +138,30 @@ void shading_kernel_scalar(benchmark::State& state)
 }
 
 } // namespace
+
+double shading_kernel_ns_per_pixel()
+{
+    Vector eye;
+    std::vector<Vector> lights;
+    if (!example_lights(eye, lights))
+        return 0.0;
+    const Pixels pixels = visible_sphere(eye);
+    const sw::render::Lighting lighting{eye, lights, {0.6f, 0.6f, 0.6f}};
+    sw::render::ShadeBatch batch;
+    // The best of several runs of 20 passes: the floor, with as little of the other work on
+    // the machine in it as can be had.
+    double best = 0.0;
+    for (int run = 0; run < 15; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < 20; ++pass)
+            shade_all(lighting, pixels, batch);
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                          (20.0 * PIXELS);
+        if (run == 0 || ns < best)
+            best = ns;
+    }
+    return best;
+}
 
 BENCHMARK(shading_kernel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(shading_kernel_scalar)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -34,6 +36,24 @@ void show_progress(const RenderRequest& request)
     if (request.show_progress)
         request.show_progress();
 }
+
+// count zeroed elements, freed with the array; throws std::bad_alloc when there is no memory.
+template <typename T> class ZeroedArray {
+public:
+    explicit ZeroedArray(size_t count)
+        : data_(count ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr)
+    {
+        if (count && !data_)
+            throw std::bad_alloc();
+    }
+    ~ZeroedArray() { std::free(data_); }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    T* get() const { return data_; }
+
+private:
+    T* data_;
+};
 
 // The surfaces' polygons as the renderer projected and clipped them, in order, with what the
 // surfaces printed and where among the polygons they printed it.
@@ -122,7 +142,8 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     clear_band(bands);
 
     const size_t screen_pixels = static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height());
-    std::vector<uint32_t> drawn_stamps(on_screen ? screen_pixels : 0, 0);
+    // Zeroed by calloc: most of the pages are never written and cost nothing.
+    ZeroedArray<uint32_t> drawn_stamps(on_screen ? screen_pixels : 0);
     Recording recording(renderer, on_screen ? &screen : nullptr);
     {
         // The surfaces draw on the screen and print as they would alone; both are undone
@@ -138,7 +159,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         } undo{screen};
         if (on_screen) {
             screen.set_write_stamp(0);
-            screen.set_write_stamps(drawn_stamps.data());
+            screen.set_write_stamps(drawn_stamps.get());
         }
         platform::set_message_capture(&recording.captured);
         for (const DrawSurface& draw : request.surfaces)
@@ -147,16 +168,15 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     recording.take_printed();
 
     const int thread_count = std::max(1, request.threads);
-    std::vector<uint8_t> shaded_colors(on_screen ? screen_pixels : 0, 0);
-    std::vector<uint32_t> shaded_stamps(on_screen ? screen_pixels : 0, 0);
+    ZeroedArray<uint16_t> shaded_colors(on_screen ? screen_pixels : 0);
     std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(static_cast<size_t>(thread_count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
     auto run = [&](int t) {
         RowShare share;
         share.rows = {thread_count, t};
         if (on_screen) {
-            share.screen_colors = shaded_colors.data();
-            share.shade_stamps = shaded_stamps.data();
+            share.screen_colors = shaded_colors.get();
+            share.drawn_stamps = drawn_stamps.get();
             share.screen_width = screen.width();
             share.screen_height = screen.height();
         }
@@ -187,10 +207,11 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
 
     if (on_screen) {
         const int width = screen.width();
+        const uint16_t* colors = shaded_colors.get();
         for (size_t i = 0; i < screen_pixels; ++i)
-            if (shaded_stamps[i] > drawn_stamps[i])
+            if (colors[i] != 0)
                 screen.put_pixel(static_cast<int>(i % static_cast<size_t>(width)),
-                                 static_cast<int>(i / static_cast<size_t>(width)), shaded_colors[i]);
+                                 static_cast<int>(i / static_cast<size_t>(width)), colors[i] - 1);
     }
 
     // The messages in the order of one thread: the surfaces' own before the polygon they came

@@ -262,8 +262,9 @@ void Renderer::shade_pending()
                    pending_[i].row < share_.screen_height) {
             const size_t at = static_cast<size_t>(pending_[i].row) * static_cast<size_t>(share_.screen_width) +
                               static_cast<size_t>(pending_[i].column);
-            share_.screen_colors[at] = static_cast<uint8_t>(platform::color_index(red, green, blue));
-            share_.shade_stamps[at] = shade_stamp(polygon_index_);
+            if (shade_stamp(polygon_index_) > share_.drawn_stamps[at])
+                share_.screen_colors[at] =
+                    static_cast<uint16_t>(1 + std::clamp<int>(platform::color_index(red, green, blue), 0, 255));
         }
         store_color(pending_[i].rgb, red, green, blue);
     }

@@ -38,11 +38,12 @@ inline constexpr float CLIP_FAR_Z = 32678.0f;
 
 // A renderer that shares another's buffers and draws only some rows of them, one of several
 // running at once: the rows it owns, and in place of the screen, per screen pixel (row-major,
-// width by height) the colour index of its last shading and that shading's stamp.
+// width by height) 1 + the colour index of its last shading that comes after what the surfaces
+// drew there (drawn_stamps; see shade_stamp), 0 while there is none.
 struct RowShare {
     ScanRows rows;
-    uint8_t* screen_colors = nullptr;
-    uint32_t* shade_stamps = nullptr;
+    uint16_t* screen_colors = nullptr;
+    const uint32_t* drawn_stamps = nullptr;
     int screen_width = 0;
     int screen_height = 0;
 };
