@@ -17,6 +17,33 @@ int brightness(const Targa& t, int x, int y)
     return p[0] + p[1] + p[2];
 }
 
+// Every example scene at 1024x768 (one band), on one thread and shared between two and three:
+// the same "data.tga", screen ("dump.tga" after the render) and standard output.
+TEST(Render, ThreadsChangeNothingThatIsShownOrWritten)
+{
+    for (const char* scene : {"every_kind.val", "bezier.val", "sectors.val", "torus_coil.val"}) {
+        SCOPED_TRACE(scene);
+        std::string file, screen, out;
+        for (const char* threads : {"1", "2", "3"}) {
+            SCOPED_TRACE(threads);
+            TempDir dir;
+            std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / scene, dir / "scene.val");
+            const SessionResult r = run_headless({"--threads", threads, "scene.val"}, "4\nAsGq", dir.path());
+            ASSERT_EQ(r.exit_status, 0) << r.out;
+            const std::string f = read_file(dir / "data.tga");
+            const std::string d = read_file(dir / "dump.tga");
+            ASSERT_EQ(f.size(), 18u + 1024 * 768 * 3);
+            if (file.empty()) {
+                file = f, screen = d, out = r.out;
+                continue;
+            }
+            EXPECT_TRUE(f == file);
+            EXPECT_TRUE(d == screen);
+            EXPECT_EQ(r.out, out);
+        }
+    }
+}
+
 TEST(Render, WholeSceneIntoDataTga)
 {
     TempDir dir;
