@@ -4,16 +4,9 @@
 
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace sw::render {
 
-TargaFile::~TargaFile()
-{
-    if (file_)
-        std::fclose(file_);
-}
+TargaFile::~TargaFile() = default;
 
 bool TargaFile::open(const std::string& name, int16_t width, int16_t height)
 {
@@ -21,19 +14,13 @@ bool TargaFile::open(const std::string& name, int16_t width, int16_t height)
         close();
     name_ = name;
     failed_ = false;
-    // A regular file already there is removed and made anew instead of truncated: ext4 writes
-    // a truncated file's new data to the disk when it is closed, so every render would wait for
-    // the disk. The new file keeps the old one's permissions. A file we may not write is left
-    // for fopen to refuse, as before; anything else (a device such as /dev/full, a pipe, a
-    // symbolic link) is opened and written in place.
-    struct stat old;
-    const bool replace = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-                         access(name.c_str(), W_OK) == 0 && unlink(name.c_str()) == 0;
-    file_ = std::fopen(name.c_str(), "wb");
-    if (!file_)
+    // Written whole or not at all: a regular file already there is replaced by a new one (ext4
+    // writes a truncated file's new data to the disk when it is closed, so truncating it would
+    // make every render wait for the disk). A file we may not write is refused; anything else
+    // (a device such as /dev/full, a pipe) is written in place.
+    if (!out_.open(name, "wb"))
         return false;
-    if (replace)
-        fchmod(fileno(file_), old.st_mode & 0777);
+    file_ = out_.stream();
     const auto w = static_cast<uint16_t>(width);
     const auto h = static_cast<uint16_t>(height);
     const uint8_t header[TARGA_HEADER_BYTES] = {
@@ -58,13 +45,12 @@ bool TargaFile::close()
 {
     if (!file_)
         return false;
-    bool ok = !failed_;
-    if (std::fflush(file_) != 0 || std::ferror(file_))
-        ok = false;
-    if (std::fclose(file_) != 0)
-        ok = false;
     file_ = nullptr;
-    return ok;
+    if (failed_) {
+        out_.abandon();
+        return false;
+    }
+    return out_.commit();
 }
 
 void write_screen_pixels(TargaFile& file, const platform::Screen& screen)

@@ -2,6 +2,7 @@
 // of the picture, three bytes each in the order blue, green, red.
 #pragma once
 
+#include "platform/output_file.h"
 #include "platform/screen.h"
 
 #include <cstdint>
@@ -19,18 +20,21 @@ public:
     TargaFile& operator=(const TargaFile&) = delete;
     ~TargaFile();
 
-    // Opens the file for writing without text translation, replacing any file of that name,
-    // and writes the header. False when it cannot be opened.
+    // Opens the file for writing without text translation and writes the header. The file is
+    // written whole or not at all (platform/output_file.h): until close, any file of that name
+    // stays as it was. False when it cannot be opened.
     bool open(const std::string& name, int16_t width, int16_t height);
     // Writes bytes of pixel data; a failed write is remembered and reported by close.
     void write(const uint8_t* bytes, size_t count);
-    // Closes the file; false when any write or the close failed.
+    // Closes the file and gives it its name; false when any write or the close failed. A file
+    // not closed is abandoned.
     bool close();
     bool is_open() const { return file_ != nullptr; }
     const std::string& name() const { return name_; }
 
 private:
-    std::FILE* file_ = nullptr;
+    platform::OutputFile out_;
+    std::FILE* file_ = nullptr; // out_'s stream while open
     std::string name_;
     bool failed_ = false;
 };

@@ -120,7 +120,7 @@ TEST(Targa, AnExistingRegularFileIsReplacedNotTruncated)
     }
 }
 
-TEST(Targa, PipesAndLinksAreWrittenInPlace)
+TEST(Targa, PipesAreWrittenInPlaceAndLinksStayLinks)
 {
     test::TempDir dir;
     platform::Screen screen(3, 2);
@@ -144,15 +144,14 @@ TEST(Targa, PipesAndLinksAreWrittenInPlace)
     EXPECT_EQ(received.size(), SMALL_DUMP_BYTES);
     EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
 
-    // A symbolic link: the file it points to is written, the link stays.
+    // A symbolic link: the file it points to is replaced, the link stays.
     const std::filesystem::path target = dir / "target.tga";
     const std::filesystem::path link = dir / "link.tga";
     test::write_file(target, "old");
     std::filesystem::create_symlink(target, link);
-    const ino_t target_inode = status_of(target).st_ino;
     ASSERT_TRUE(dump_screen(screen, link.string()));
     EXPECT_TRUE(S_ISLNK(status_of(link).st_mode));
-    EXPECT_EQ(status_of(target).st_ino, target_inode);
+    EXPECT_TRUE(S_ISREG(status_of(target).st_mode));
     EXPECT_EQ(test::read_file(target).size(), SMALL_DUMP_BYTES);
 }
 
