@@ -29,6 +29,10 @@ struct Video {
 // takes the screen geometry from the viewport.
 Video init_video(platform::Screen& screen, int16_t mode);
 
+// The same for a screen of any size, width by height (each clamped to 1..Screen::max_size), as
+// pictures made without a window use; the mode is -1, none of the five.
+Video init_picture_video(platform::Screen& screen, int16_t width, int16_t height);
+
 // Loads the palette into the screen's colour registers again, as needed after every return
 // from the text screen.
 void restore_palette(platform::Screen& screen, const platform::Palette& palette);
