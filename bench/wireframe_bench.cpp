@@ -24,7 +24,7 @@ void wireframe_redraw(benchmark::State& state)
     const objects::Color white{1, 1, 1, 0, 1};
     for (auto _ : state) {
         screen.clear_viewport();
-        objects::DrawContext ctx{screen, screen.geometry(), view, false, nullptr, nullptr};
+        objects::DrawContext ctx{screen, screen.geometry(), view, nullptr, nullptr};
         for (const objects::SceneObject* obj = scene.head(); obj; obj = obj->next)
             obj->ops->draw(*obj, white, ctx);
         benchmark::DoNotOptimize(screen.pixels().data());

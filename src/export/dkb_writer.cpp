@@ -13,8 +13,6 @@ namespace {
 
 double d(float value) { return static_cast<double>(value); }
 
-float vector_length(const view::Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // The right vector keeps its own direction and gets aspect_ratio times the length of up: the
 // aspect-ratio dialog has already stretched it, so it is not stretched a second time. For a
 // viewpoint whose right and up have length 1 this is right times aspect_ratio.
@@ -22,10 +20,10 @@ view::Vector view_right(const SceneObject& viewpoint)
 {
     const float aspect = viewpoint.viewpoint_data().aspect_ratio;
     const view::Vector& right = viewpoint.right;
-    const float right_length = vector_length(right);
-    if (!(right_length > 0.0f) || !std::isfinite(right_length))
+    const float right_length = view::length(right);
+    if (!view::has_direction(right_length))
         return aspect * right;
-    const float factor = aspect * vector_length(viewpoint.up) / right_length;
+    const float factor = aspect * view::length(viewpoint.up) / right_length;
     return factor * right;
 }
 

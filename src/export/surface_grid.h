@@ -1,15 +1,13 @@
-// The (u, v) grid that both exporters walk: u_steps strips of v_steps cells, u and v advanced
-// by repeated addition of du and dv from their minimum. Each grid corner is evaluated once, with
-// the kind's surface_point and surface_normal, and mapped to world coordinates; the cell at
-// (u, v) has the corners A = (u, v), B = (u, v + dv), C = (u + du, v + dv), D = (u + du, v).
+// What the exporters write of an object's (u, v) grid: each grid corner's world point and
+// world unit normal, evaluated once, strip by strip (objects/grid_walk.h); the cell at (u, v)
+// has the corners A = (u, v), B = (u, v + dv), C = (u + du, v + dv), D = (u + du, v).
 #pragma once
 
 #include "objects/bezier_pieces.h"
+#include "objects/grid_walk.h"
 #include "objects/scene_object.h"
 
 #include <array>
-
-#include <vector>
 
 namespace sw::exporter {
 
@@ -32,35 +30,25 @@ view::Vector world_unit_normal(const objects::SceneObject& obj, const view::Vect
 // exporters write for the piece.
 std::array<GridCorner, 4> piece_corners(const objects::SceneObject& patch, const objects::BezierPiece& piece);
 
-// True when one of the three edges is shorter than 0.00001 (lengths in 32-bit floats): such a
-// triangle is not written.
+// True when one of the three edges is shorter than view::TOLERANCE (lengths in 32-bit floats):
+// such a triangle is not written.
 bool degenerate_triangle(const view::Vector& p1, const view::Vector& p2, const view::Vector& p3);
 
-// Walks the strips of an object for which has_grid holds.
-class GridWalker {
-public:
-    explicit GridWalker(const objects::SceneObject& obj);
+// The corner at (u, v): surface_point and surface_normal, in that order, mapped to world.
+// Inline, so that it inlines into the walk.
+inline GridCorner grid_corner(const objects::SceneObject& obj, float u, float v)
+{
+    view::Vector p{0.0f, 0.0f, 0.0f};
+    view::Vector n{0.0f, 0.0f, 0.0f};
+    obj.ops->surface_point(obj, u, v, p);
+    obj.ops->surface_normal(obj, u, v, n);
+    GridCorner corner;
+    objects::to_world(obj, p, corner.point);
+    corner.normal = world_unit_normal(obj, n);
+    return corner;
+}
 
-    int strips() const { return u_steps_; }
-    int cells() const { return v_steps_; }
-    // Moves to the next strip; then left()[j] and right()[j] are the corners at v index j
-    // (0 to cells()) on the strip's lower and upper u edge.
-    void next_strip();
-    const GridCorner* left() const { return left_.data(); }
-    const GridCorner* right() const { return right_.data(); }
-
-private:
-    void sample(float u, std::vector<GridCorner>& column) const;
-
-    const objects::SceneObject& obj_;
-    int u_steps_;
-    int v_steps_;
-    float du_;
-    float dv_;
-    float u_;          // the lower u of the current strip
-    bool started_ = false;
-    std::vector<GridCorner> left_;
-    std::vector<GridCorner> right_;
-};
+// Walks the strips of an object for which has_grid holds, each corner evaluated once.
+using GridWalker = objects::GridStrips<GridCorner, grid_corner>;
 
 } // namespace sw::exporter

@@ -11,13 +11,14 @@ namespace sw::objects {
 
 namespace {
 
-constexpr float APART = 0.00001f;
+using view::TOLERANCE_F;
 
-bool apart(const Vector& a, const Vector& b) { return std::fabs(view::length(a - b)) >= APART; }
+bool apart(const Vector& a, const Vector& b) { return std::fabs(view::length(a - b)) >= TOLERANCE_F; }
 
 bool differs(const Vector& a, const Vector& b)
 {
-    return std::fabs(a.x - b.x) > APART || std::fabs(a.y - b.y) > APART || std::fabs(a.z - b.z) > APART;
+    return std::fabs(a.x - b.x) > TOLERANCE_F || std::fabs(a.y - b.y) > TOLERANCE_F ||
+           std::fabs(a.z - b.z) > TOLERANCE_F;
 }
 
 Vector half(const Vector& a, const Vector& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
@@ -59,7 +60,7 @@ void split_columns(const ControlNet& net, ControlNet& high, ControlNet& low)
 float plane_distance(const Vector& p, const Vector& normal, float d)
 {
     const float len = std::fabs(view::length(normal));
-    if (len >= APART)
+    if (len >= TOLERANCE_F)
         return (view::dot(normal, p) + d) / len;
     return 0.0f;
 }
@@ -169,9 +170,7 @@ int polygon_normal(int count, const Vector* points, Vector& normal, float& d)
     for (int j = 0; j < count && n < 3; ++j) {
         bool repeated = false;
         for (int k = 0; k < n; ++k) {
-            const Vector& a = points[j];
-            const Vector& b = points[k];
-            if (std::fabs(a.x - b.x) < APART && std::fabs(a.y - b.y) < APART && std::fabs(a.z - b.z) < APART)
+            if (view::points_equal(points[j], points[k]))
                 repeated = true;
         }
         if (!repeated)
@@ -186,7 +185,7 @@ int polygon_normal(int count, const Vector* points, Vector& normal, float& d)
     const Vector t0 = points[taken[0]], t1 = points[taken[1]], t2 = points[taken[2]];
     const Vector c = view::cross(t1 - t0, t2 - t0);
     const float len = view::length(c);
-    if (len >= APART) {
+    if (len >= TOLERANCE_F) {
         normal = {c.x / len, c.y / len, c.z / len};
         d = -view::dot(normal, t0);
         return 1;
@@ -199,7 +198,7 @@ void draw_patch_quad(const SceneObject& obj, const BezierPiece& piece, const Col
     std::array<Vector, 4> corners = piece.corners();
     for (Vector& c : corners)
         to_world(obj, c, c);
-    if (!ctx.rendering || !ctx.renderer) {
+    if (!ctx.renderer) {
         view::draw_world_polyline(ctx.screen, ctx.geometry, ctx.view.transformation.forward,
                                   {pen.red, pen.green, pen.blue}, 1, 4, corners.data());
         return;
@@ -231,7 +230,7 @@ void draw_bezier(const SceneObject& obj, const Color& pen, DrawContext& ctx)
     ctx.drawing_object = &obj;
     if (!obj.params)
         return;
-    if (ctx.rendering && ctx.renderer)
+    if (ctx.renderer)
         ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
     for_each_bezier_piece(obj, [&](const BezierPiece& piece) { draw_patch_quad(obj, piece, pen, ctx); });
 }

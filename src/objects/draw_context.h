@@ -14,9 +14,8 @@ struct DrawContext {
     platform::Screen& screen;
     platform::ScreenGeometry geometry;
     const view::ViewState& view;
-    // While rendering is true the grid surfaces hand shaded polygons to renderer instead of
-    // drawing wireframe lines.
-    bool rendering = false;
+    // Set while a shaded render runs: the grid surfaces hand shaded polygons to it instead of
+    // drawing wireframe lines. Null for the wireframe.
     render::PolygonRenderer* renderer = nullptr;
     // The object whose draw is running; set by the surface drawing.
     const SceneObject* drawing_object = nullptr;

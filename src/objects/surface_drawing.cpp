@@ -1,5 +1,6 @@
 #include "objects/surface_drawing.h"
 
+#include "objects/grid_walk.h"
 #include "platform/console.h"
 #include "platform/palette.h"
 #include "view/projection.h"
@@ -9,22 +10,7 @@
 
 namespace sw::objects {
 
-int points_equal(const Vector& a, const Vector& b)
-{
-    return std::fabs(a.x - b.x) < 0.00001f && std::fabs(a.y - b.y) < 0.00001f &&
-           std::fabs(a.z - b.z) < 0.00001f;
-}
-
 namespace {
-
-// The parameter block when it can be walked: steps of at least 1 (a scene file may hold
-// anything; the dialogs admit 1 to 255).
-const SurfaceParams* walkable_params(const SceneObject& obj)
-{
-    if (!obj.params || obj.params->u_steps < 1 || obj.params->v_steps < 1)
-        return nullptr;
-    return &*obj.params;
-}
 
 Vector world_point(const SceneObject& obj, float u, float v)
 {
@@ -47,70 +33,50 @@ GridPoint grid_point(const SceneObject& obj, const view::Matrix& m, float u, flo
 }
 
 // Each segment is drawn as the closed polyline of its two end points, so in both directions.
-void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext& ctx,
-                         const SurfaceParams& p, float du, float dv)
+void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext& ctx, const GridWalk& grid)
 {
     const view::Matrix& m = ctx.view.transformation.forward;
     ctx.screen.set_color(platform::color_index(pen.x, pen.y, pen.z));
+    GridPoint previous{};
     // Curves of constant u; coinciding consecutive points (a pole) draw nothing.
-    float u = p.u_min;
-    for (int i = 0; i <= p.u_steps; ++i) {
-        float v = p.v_min;
-        GridPoint previous{};
-        for (int j = 0; j <= p.v_steps; ++j) {
-            const GridPoint g = grid_point(obj, m, u, v);
-            if (j == 0) {
-                previous = g;
-            } else if (!points_equal(previous.world, g.world)) {
-                view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
-                previous = g;
-            }
-            v = v + dv;
-        }
-        u = u + du;
-    }
-    // Curves of constant v.
-    float v = p.v_min;
-    for (int i = 0; i <= p.v_steps; ++i) {
-        float uu = p.u_min;
-        GridPoint previous{};
-        for (int j = 0; j <= p.u_steps; ++j) {
-            const GridPoint g = grid_point(obj, m, uu, v);
-            if (j > 0)
-                view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
+    grid.curves_of_constant_u([&](int j, float u, float v) {
+        const GridPoint g = grid_point(obj, m, u, v);
+        if (j == 0) {
             previous = g;
-            uu = uu + du;
+        } else if (!view::points_equal(previous.world, g.world)) {
+            view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
+            previous = g;
         }
-        v = v + dv;
-    }
+    });
+    // Curves of constant v.
+    grid.curves_of_constant_v([&](int j, float u, float v) {
+        const GridPoint g = grid_point(obj, m, u, v);
+        if (j > 0)
+            view::draw_projected_segment(ctx.screen, ctx.geometry, previous.projected, g.projected, true);
+        previous = g;
+    });
 }
 
-void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const SurfaceParams& p, float du, float dv)
+void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const GridWalk& grid)
 {
     render::ScanPolygon polygon;
-    float u = p.u_min;
-    for (int i = 0; i < p.u_steps; ++i) {
-        float v = p.v_min;
-        for (int j = 0; j < p.v_steps; ++j) {
-            const float corners[4][2] = {{u, v}, {u, v + dv}, {u + du, v + dv}, {u + du, v}};
-            for (int k = 0; k < 4; ++k) {
-                Vector point, normal;
-                obj.ops->surface_point(obj, corners[k][0], corners[k][1], point);
-                obj.ops->surface_normal(obj, corners[k][0], corners[k][1], normal);
-                to_world(obj, point, point);
-                normal_to_world(obj, normal, normal);
-                // A vanishing normal stays zero here; the renderer skips the pixels it reaches.
-                const float len = view::length(normal);
-                if (len > 0.0f)
-                    normal = {normal.x / len, normal.y / len, normal.z / len};
-                polygon.vertices[k].set_surface(point.x, point.y, point.z, normal.x, normal.y, normal.z);
-            }
-            polygon.count = 4;
-            ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
-            v = v + dv;
+    grid.cells([&](int, int, const float (&corners)[4][2]) {
+        for (int k = 0; k < 4; ++k) {
+            Vector point, normal;
+            obj.ops->surface_point(obj, corners[k][0], corners[k][1], point);
+            obj.ops->surface_normal(obj, corners[k][0], corners[k][1], normal);
+            to_world(obj, point, point);
+            normal_to_world(obj, normal, normal);
+            // The renderer skips the pixels that a normal without a direction reaches: a
+            // vanishing one stays as it is, one whose length overflows loses its length as a
+            // division by it would (zeros, NaN for an infinite component).
+            if (!view::try_normalize(normal) && std::isinf(view::length(normal)))
+                normal = 0.0f * normal;
+            polygon.vertices[k].set_surface(point.x, point.y, point.z, normal.x, normal.y, normal.z);
         }
-        u = u + du;
-    }
+        polygon.count = 4;
+        ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
+    });
 }
 
 } // namespace
@@ -118,16 +84,15 @@ void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const SurfacePar
 void draw_grid(const SceneObject& obj, const Color& pen, DrawContext& ctx)
 {
     ctx.drawing_object = &obj;
-    const SurfaceParams* p = walkable_params(obj);
+    const SurfaceParams* p = walkable_grid(obj);
     if (!p)
         return;
-    const float du = (p->u_max - p->u_min) / static_cast<float>(p->u_steps);
-    const float dv = (p->v_max - p->v_min) / static_cast<float>(p->v_steps);
-    if (ctx.rendering && ctx.renderer) {
+    const GridWalk grid(*p);
+    if (ctx.renderer) {
         ctx.renderer->begin_surface({obj.color.red, obj.color.green, obj.color.blue});
-        draw_grid_shaded(obj, ctx, *p, du, dv);
+        draw_grid_shaded(obj, ctx, grid);
     } else {
-        draw_grid_wireframe(obj, {pen.red, pen.green, pen.blue}, ctx, *p, du, dv);
+        draw_grid_wireframe(obj, {pen.red, pen.green, pen.blue}, ctx, grid);
     }
 }
 
@@ -171,49 +136,40 @@ int sector_level(const SectorGrid& grid, int i, int j, int u_steps, int v_steps)
 
 void draw_sector_grid(const SceneObject& obj, const Color&, DrawContext& ctx)
 {
-    const SectorGrid& grid = obj.sectors();
-    const SurfaceParams* p = walkable_params(obj);
+    const SectorGrid& sectors = obj.sectors();
+    const SurfaceParams* p = walkable_grid(obj);
     if (!p)
         return;
-    const float du = (p->u_max - p->u_min) / static_cast<float>(p->u_steps);
-    const float dv = (p->v_max - p->v_min) / static_cast<float>(p->v_steps);
     const view::Matrix& m = ctx.view.transformation.forward;
     ctx.screen.set_color(15);
-    float u = p->u_min;
-    for (int i = 0; i < p->u_steps; ++i) {
-        float v = p->v_min;
-        for (int j = 0; j < p->v_steps; ++j) {
-            const float corners[4][2] = {{u, v}, {u, v + dv}, {u + du, v + dv}, {u + du, v}};
-            platform::Point points[4];
-            bool drawable = true;
-            for (int k = 0; k < 4; ++k) {
-                const Vector w = world_point(obj, corners[k][0], corners[k][1]);
-                float x, y, z, hw;
-                view::transform_homogeneous(w.x, w.y, w.z, 1.0f, m, x, y, z, hw);
-                // A corner behind the near plane would come out mirrored: skip the cell.
-                int px, py, sx, sy;
-                if (!(hw >= view::NEAR_W) || !view::to_pixel(x / hw, px) || !view::to_pixel(y / hw, py) ||
-                    !view::to_pixel(px + ctx.geometry.screen_center_x, sx) ||
-                    !view::to_pixel(ctx.geometry.screen_center_y - py, sy)) {
-                    drawable = false;
-                    break;
-                }
-                points[k] = {sx, sy};
+    GridWalk(*p).cells([&](int i, int j, const float (&corners)[4][2]) {
+        platform::Point points[4];
+        bool drawable = true;
+        for (int k = 0; k < 4; ++k) {
+            const Vector w = world_point(obj, corners[k][0], corners[k][1]);
+            float x, y, z, hw;
+            view::transform_homogeneous(w.x, w.y, w.z, 1.0f, m, x, y, z, hw);
+            // A corner behind the near plane would come out mirrored: skip the cell.
+            int px, py, sx, sy;
+            if (!(hw >= view::NEAR_W) || !view::to_pixel(x / hw, px) || !view::to_pixel(y / hw, py) ||
+                !view::to_pixel(px + ctx.geometry.screen_center_x, sx) ||
+                !view::to_pixel(ctx.geometry.screen_center_y - py, sy)) {
+                drawable = false;
+                break;
             }
-            const int level = sector_level(grid, i, j, p->u_steps, p->v_steps);
-            if (drawable && (grid.display_type == 0 || level > 0)) {
-                switch (level) {
-                case 0: ctx.screen.set_fill_style(platform::FillStyle::Empty, 0); break;
-                case 1: ctx.screen.set_fill_style(platform::FillStyle::CrossHatch, 15); break;
-                case 2: ctx.screen.set_fill_style(platform::FillStyle::CloseDot, 15); break;
-                default: ctx.screen.set_fill_style(platform::FillStyle::Solid, 15); break;
-                }
-                ctx.screen.fill_poly(points);
-            }
-            v = v + dv;
+            points[k] = {sx, sy};
         }
-        u = u + du;
-    }
+        const int level = sector_level(sectors, i, j, p->u_steps, p->v_steps);
+        if (drawable && (sectors.display_type == 0 || level > 0)) {
+            switch (level) {
+            case 0: ctx.screen.set_fill_style(platform::FillStyle::Empty, 0); break;
+            case 1: ctx.screen.set_fill_style(platform::FillStyle::CrossHatch, 15); break;
+            case 2: ctx.screen.set_fill_style(platform::FillStyle::CloseDot, 15); break;
+            default: ctx.screen.set_fill_style(platform::FillStyle::Solid, 15); break;
+            }
+            ctx.screen.fill_poly(points);
+        }
+    });
 }
 
 } // namespace sw::objects

@@ -18,9 +18,6 @@ void draw_polygon(const SceneObject& obj, const Color& pen, DrawContext& ctx);
 // Filled cells whose fill pattern shows how many of the grid's cells they stand for are set.
 void draw_sector_grid(const SceneObject& obj, const Color& pen, DrawContext& ctx);
 
-// 1 when the points differ by less than 0.00001 in every coordinate.
-int points_equal(const Vector& a, const Vector& b);
-
 // The fill level (0 to 3) of the sector-grid cell (i, j) with the given step counts; prints
 // "Bad u val: %d\n" or "Bad v val: %d\n" for a block outside the grid (level 0).
 int sector_level(const SectorGrid& grid, int i, int j, int u_steps, int v_steps);

@@ -29,9 +29,6 @@ Vector floats(double x, double y, double z)
 
 Vector divided(const Vector& n, float len) { return {n.x / len, n.y / len, n.z / len}; }
 
-// The normals without a floor of their own: zero or overflowing lengths have no direction.
-bool has_direction(float len) { return len != 0.0f && std::isfinite(len); }
-
 } // namespace
 
 void ellipsoid_point(const SceneObject&, float u, float v, Vector& out)
@@ -59,9 +56,8 @@ void hyperboloid_normal(const SceneObject&, float u, float v, Vector& out)
     const float phi = turn(v);
     const Vector d_phi = floats(-dcosh(t) * dsin(phi), dcosh(t) * dcos(phi), 0.0);
     const Vector d_t = floats(dsinh(t) * dcos(phi), dsinh(t) * dsin(phi), dcosh(t));
-    const Vector n = cross(d_phi, d_t);
-    const float len = view::length(n);
-    out = has_direction(len) ? divided(n, len) : Vector{1.0f, 0.0f, 0.0f};
+    Vector n = cross(d_phi, d_t);
+    out = view::try_normalize(n) ? n : Vector{1.0f, 0.0f, 0.0f};
 }
 
 void paraboloid_point(const SceneObject&, float u, float v, Vector& out)
@@ -107,9 +103,8 @@ void hyperbolic_paraboloid_normal(const SceneObject&, float u, float v, Vector& 
     const float b = static_cast<float>(TWO_PI * u - PI);
     const Vector d_b = floats(v * dsinh(b), v * dcosh(b), 0.0);
     const Vector d_v = floats(dcosh(b), dsinh(b), 2 * v);
-    const Vector n = cross(d_b, d_v);
-    const float len = view::length(n);
-    out = has_direction(len) ? divided(n, len) : Vector{0.0f, 0.0f, -1.0f};
+    Vector n = cross(d_b, d_v);
+    out = view::try_normalize(n) ? n : Vector{0.0f, 0.0f, -1.0f};
 }
 
 void plane_point(const SceneObject&, float u, float v, Vector& out) { out = {u, v, 0.0f}; }
@@ -164,21 +159,18 @@ void coil_normal(const SceneObject& obj, float u, float v, Vector& out)
                                 coil.a * dcos(phi) * dsin(theta));
     const Vector d_theta = floats(coil.c, -ring * dsin(theta), ring * dcos(theta));
     Vector n = cross(d_phi, d_theta);
-    const float len = view::length(n);
-    if (!has_direction(len)) {
+    if (!view::try_normalize(n)) {
         out = {1.0f, 0.0f, 0.0f};
         return;
     }
-    n = divided(n, len);
 
     // Orient away from the helix at the centre of this cross-section.
     Vector point;
     coil_point(obj, u, v, point);
     const Vector centre = floats(static_cast<double>(coil.c) * theta, coil.k * dcos(theta),
                                  coil.k * dsin(theta));
-    const Vector radial = point - centre;
-    const float radial_len = view::length(radial);
-    if (has_direction(radial_len) && dot(divided(radial, radial_len), n) < 0.0f)
+    Vector radial = point - centre;
+    if (view::try_normalize(radial) && dot(radial, n) < 0.0f)
         n = {-n.x, -n.y, -n.z};
     out = n;
 }
@@ -300,7 +292,7 @@ void bezier_normal(const SceneObject& obj, float u, float v, Vector& out)
     const Vector d_v = weighted_net(obj.bezier(), bu, sv);
     const Vector n = cross(d_u, d_v);
     const float len = view::length(n);
-    if (std::fabs(len) < BEZIER_NORMAL_FLOOR) {
+    if (std::fabs(len) < view::TOLERANCE) {
         out = {1.0f, 0.0f, 0.0f};
         return;
     }

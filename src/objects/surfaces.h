@@ -15,7 +15,6 @@ namespace sw::objects {
 inline constexpr double HYPERBOLOID_SPAN = 1.76274717;
 // Paraboloid, cone and torus: a normal shorter than this has no direction (an apex).
 inline constexpr double NORMAL_FLOOR = 0.0001;
-inline constexpr double BEZIER_NORMAL_FLOOR = 0.00001;
 
 // Unit sphere; u is latitude from the south pole (u = 0) to the north pole, v longitude.
 // The normal is the point itself.
@@ -75,7 +74,7 @@ void polygon_point(const SceneObject& obj, float u, float v, Vector& out);
 void polygon_surface_normal(const SceneObject& obj, float u, float v, Vector& out);
 
 // Bicubic Bezier patch over the 4x4 net (BezierData); row i goes with u, column j with v.
-// A normal shorter than BEZIER_NORMAL_FLOOR is (1, 0, 0).
+// A normal shorter than view::TOLERANCE is (1, 0, 0).
 void bezier_point(const SceneObject& obj, float u, float v, Vector& out);
 void bezier_normal(const SceneObject& obj, float u, float v, Vector& out);
 

@@ -8,11 +8,6 @@ namespace sw::objects {
 
 namespace {
 
-bool is_finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Turns the first count of direction, up, right and location together. A vector longer than the
 // largest float (possible with components near it) has no turned form in floats: then nothing
 // changes and the turn is refused with a message, since a saved scene cannot hold what would
@@ -26,7 +21,7 @@ void turn_vectors(SceneObject& obj, const Vector& angles, int16_t count)
         before[i] = *targets[i];
     view::rotate_vectors(angles, count, after, before);
     for (int16_t i = 0; i < count; ++i) {
-        if (!is_finite(after[i])) {
+        if (!view::is_finite(after[i])) {
             platform::message("Turn refused: the object would leave the range of numbers\n");
             return;
         }

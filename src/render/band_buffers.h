@@ -3,8 +3,8 @@
 // whole rows. Pixel (column, row) of the band, with r = row - band_first_row, is element
 // column + (r mod rows_per_block) * screen_width of block r / rows_per_block.
 //
-// The buffers exist only during one render: allocate_band_buffers at its start,
-// release_band_buffers at its end. Rows are screen rows, 0 at the top.
+// The buffers exist only during one render: the renderer that render_picture makes for it holds
+// them, and they go with it. Rows are screen rows, 0 at the top.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,7 @@ struct BandBuffers {
 // cannot hold one whole row of the screen.
 bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height,
                            int block_limit = MAX_BLOCK_PAIRS);
+// Frees every block at once and leaves no band selected.
 void release_band_buffers(BandBuffers& bands);
 
 // Bands needed to cover the screen (0 without buffers).

@@ -8,27 +8,6 @@ namespace sw::render {
 
 namespace {
 
-// VecNormalize refuses a vector whose squared length is below this.
-constexpr double NORMALIZE_LIMIT = 1e-5;
-
-// VecNormalize's arithmetic (squares and their sum rounded to float, the float square root,
-// three divisions) with its test made first: false, leaving v alone, where VecNormalize
-// would end the program. Kept here so that the per-pixel loop pays for one pass, not two.
-inline bool normalize_checked(view::Vector& v)
-{
-    const float x2 = v.x * v.x;
-    const float y2 = v.y * v.y;
-    const float z2 = v.z * v.z;
-    const float s = x2 + y2 + z2;
-    if (!(static_cast<double>(s) >= NORMALIZE_LIMIT))
-        return false;
-    const float l = std::sqrt(s);
-    v.x = v.x / l;
-    v.y = v.y / l;
-    v.z = v.z / l;
-    return true;
-}
-
 // One light's factors given the unit vector towards the eye.
 inline bool contribution(const view::Vector& to_eye, view::Vector p, view::Vector n, view::Vector q,
                          float exponent, float& diffuse, float& specular, view::Vector& refused)
@@ -37,7 +16,7 @@ inline bool contribution(const view::Vector& to_eye, view::Vector p, view::Vecto
     specular = 0.0f;
 
     view::Vector to_light = q - p;
-    if (!normalize_checked(to_light)) {
+    if (!view::try_vec_normalize(to_light)) {
         refused = to_light;
         return false;
     }
@@ -48,7 +27,7 @@ inline bool contribution(const view::Vector& to_eye, view::Vector p, view::Vecto
 
     // The half-way vector; eye and light exactly opposite as seen from p have none.
     view::Vector half = to_eye + to_light;
-    if (!normalize_checked(half)) {
+    if (!view::try_vec_normalize(half)) {
         refused = half;
         return false;
     }
@@ -93,7 +72,7 @@ bool light_contribution(const view::Vector& eye, view::Vector p, view::Vector n,
                         float exponent, float& diffuse, float& specular, view::Vector& refused)
 {
     view::Vector to_eye = eye - p;
-    if (!normalize_checked(to_eye)) {
+    if (!view::try_vec_normalize(to_eye)) {
         diffuse = 0.0f;
         specular = 0.0f;
         refused = to_eye;
@@ -116,7 +95,7 @@ ShadeReport shade_point(const Lighting& lighting, view::Vector p, view::Vector n
     // gets its normal turned toward the eye.
     if (view::dot(n, to_eye) < 0.0f)
         n = {-n.x, -n.y, -n.z};
-    const bool eye_usable = normalize_checked(to_eye);
+    const bool eye_usable = view::try_vec_normalize(to_eye);
     for (const view::Vector& light : lighting.lights) {
         float d = 0.0f;
         float s = 0.0f;

@@ -34,20 +34,21 @@ void edge_setup(const ScanVertex& start, const ScanVertex& end, int row, uint16_
 void span_setup(const ScanVertex& left, const ScanVertex& right, int column, uint16_t mask,
                 ScanVertex& value, ScanVertex& increment);
 
-inline void step_vertex(ScanVertex& value, const ScanVertex& increment, uint16_t mask)
-{
-    for (int k = 0; k < SCAN_FIELD_COUNT; ++k) {
-        if (mask & (1u << k))
-            value.field(k) += increment.field(k);
-    }
-}
-
-// step_vertex for a value whose unmasked increments are 0 (set up by edge_setup or span_setup):
-// every field is stepped, which leaves the unmasked ones as they are and needs no branch.
+// One step along an edge or a span: every field advances by its increment. Only for a value
+// whose unmasked increments are 0 (set up by edge_setup or span_setup), which leaves the
+// unmasked fields as they are and needs no branch.
 inline void step_all_fields(ScanVertex& value, const ScanVertex& increment)
 {
-    for (int k = 0; k < SCAN_FIELD_COUNT; ++k)
-        value.field(k) += increment.field(k);
+    value.sx += increment.sx;
+    value.sy += increment.sy;
+    value.sz += increment.sz;
+    value.sw += increment.sw;
+    value.x += increment.x;
+    value.y += increment.y;
+    value.z += increment.z;
+    value.nx += increment.nx;
+    value.ny += increment.ny;
+    value.nz += increment.nz;
 }
 
 // Prints "poly_scan: too many vertices: %d\n" with count on the standard error stream.

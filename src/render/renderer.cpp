@@ -38,7 +38,7 @@ void store_color(uint8_t* rgb, float red, float green, float blue)
 
 } // namespace
 
-Renderer::Renderer(platform::Screen& screen, const view::ViewState& view)
+Renderer::Renderer(platform::Screen* screen, const view::ViewState& view)
     : screen_(screen), view_(view)
 {
 }
@@ -148,7 +148,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
     if (std::isnan(scaled))
         return;
     const uint16_t depth = scaled < 65535.0f ? static_cast<uint16_t>(scaled) : FAR_DEPTH;
-    // depth_read, depth_write and color_write in one: a pixel outside the band is hidden.
+    // The depth test and the buffer writes in one: a pixel outside the band is hidden.
     if (screen_row != cached_row_)
         cache_row(screen_row);
     if (!cached_depths_ || col >= bands_.screen_width)
@@ -159,7 +159,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
 
     const float s = view::dot({vertex.nx, vertex.ny, vertex.nz}, {vertex.nx, vertex.ny, vertex.nz});
     // NaN fails the test too: such a normal cannot be lit either.
-    if (!(std::fabs(static_cast<double>(s)) >= 1e-5)) {
+    if (!(std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH)) {
         if (!reported_bad_normal_) {
             shade_pending();
             platform::message("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny,
@@ -204,8 +204,8 @@ void Renderer::shade_pending()
         const float red = limit_component(batch_.red[i]);
         const float green = limit_component(batch_.green[i]);
         const float blue = limit_component(batch_.blue[i]);
-        screen_.put_pixel(pending_[i].column, pending_[i].row,
-                          platform::color_index(red, green, blue));
+        if (screen_)
+            screen_->put_pixel(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue));
         store_color(pending_[i].rgb, red, green, blue);
     }
     batch_.count = 0;
@@ -232,13 +232,6 @@ uint16_t Renderer::depth_read(int column, int row) const
     if (!locate_band_pixel(bands_, column, row, slot))
         return 0;
     return bands_.depth_blocks[slot.block][slot.element];
-}
-
-void Renderer::depth_write(int column, int row, uint16_t depth)
-{
-    BandSlot slot;
-    if (locate_band_pixel(bands_, column, row, slot))
-        bands_.depth_blocks[slot.block][slot.element] = depth;
 }
 
 void Renderer::color_write(int column, int row, float red, float green, float blue)

@@ -4,11 +4,9 @@
 // keeps the nearest surface per pixel, shades it with the scene's lights, draws it on the
 // screen and keeps its colour in the band buffers for the image file.
 //
-// One render, as the band loop drives it:
-//   start_render(eye, lights); allocate_band_buffers(bands(), width, height);
-//   setup_render_window() (a render to the screen; the image render keeps the window as is);
-//   for each band: select_band, clear_band, every surface draws itself into this renderer,
-//   write_band_pixels; then release_band_buffers.
+// render_picture (render_driver.h) makes one for each render and drives it; a renderer used
+// by itself needs its buffers allocated, its render started and its window set up, and then a
+// band selected and cleared before anything is drawn.
 #pragma once
 
 #include "platform/screen.h"
@@ -40,8 +38,10 @@ inline constexpr float CLIP_FAR_Z = 32678.0f;
 class Renderer final : public PolygonRenderer {
 public:
     // screen and view are borrowed for the renderer's life; the view's view_width and
-    // view_height are read as they are when each call is made.
-    Renderer(platform::Screen& screen, const view::ViewState& view);
+    // view_height are read as they are when each call is made. Without a screen (null) the
+    // shaded pixels go into the band buffers only.
+    Renderer(platform::Screen* screen, const view::ViewState& view);
+    Renderer(platform::Screen& screen, const view::ViewState& view) : Renderer(&screen, view) {}
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -60,10 +60,9 @@ public:
     // the buffers) when the call returns.
     void render_pixel(int column, int row, const ScanVertex& vertex);
 
-    // Screen columns and rows (0 = top). depth_read gives 0 outside the band; the writers do
+    // Screen columns and rows (0 = top). depth_read gives 0 outside the band; color_write does
     // nothing there. Columns outside the buffers' screen width count as outside too.
     uint16_t depth_read(int column, int row) const;
-    void depth_write(int column, int row, uint16_t depth);
     // Stores trunc(255 * c) of each component c, with c limited to 0..1.
     void color_write(int column, int row, float red, float green, float blue);
 
@@ -84,7 +83,7 @@ private:
     void shade_pending();
     void report_unnormalizable(const view::Vector& v);
 
-    platform::Screen& screen_;
+    platform::Screen* screen_;
     const view::ViewState& view_;
     BandBuffers bands_;
     ClipBox clip_box_{};

@@ -9,7 +9,7 @@
 
 namespace sw::render {
 
-// Ten floats; field k is the k-th float and bit k of a mask selects it.
+// Ten floats; field k is the k-th of them (ScanField) and bit k of a mask selects it.
 struct ScanVertex {
     float sx = 0.0f; // screen x: homogeneous until divided by sw, then screen-centred pixels
     float sy = 0.0f; // screen y, the same way; +y is up
@@ -30,12 +30,29 @@ struct ScanVertex {
         nx = normal_x, ny = normal_y, nz = normal_z;
     }
 
-    float& field(int k) { return (&sx)[k]; }
-    float field(int k) const { return (&sx)[k]; }
+    // Field k (a ScanField) by number, for the loops that treat every masked field alike.
+    float& field(int k);
+    float field(int k) const { return const_cast<ScanVertex&>(*this).field(k); }
 };
 
 enum ScanField : int { FIELD_SX, FIELD_SY, FIELD_SZ, FIELD_SW, FIELD_X, FIELD_Y, FIELD_Z,
                        FIELD_NX, FIELD_NY, FIELD_NZ, SCAN_FIELD_COUNT };
+
+inline float& ScanVertex::field(int k)
+{
+    switch (k) {
+    case FIELD_SX: return sx;
+    case FIELD_SY: return sy;
+    case FIELD_SZ: return sz;
+    case FIELD_SW: return sw;
+    case FIELD_X: return x;
+    case FIELD_Y: return y;
+    case FIELD_Z: return z;
+    case FIELD_NX: return nx;
+    case FIELD_NY: return ny;
+    default: return nz;
+    }
+}
 inline constexpr uint16_t MASK_ALL_FIELDS = (1u << SCAN_FIELD_COUNT) - 1;
 inline constexpr int SCAN_MAX_VERTICES = 32;
 

@@ -12,12 +12,12 @@ namespace sw::render {
 
 namespace {
 
-// The smallest float that is not below 1e-5 (a double): for a float s, s >= 1e-5 exactly when
-// s >= NORMALIZE_LIMIT_FLOAT, and s < 1e-5 exactly when s < NORMALIZE_LIMIT_FLOAT.
-constexpr float NORMALIZE_LIMIT_FLOAT = 0x1.4f8b5ap-17f;
-static_assert(static_cast<double>(NORMALIZE_LIMIT_FLOAT) >= 1e-5);
-static_assert(static_cast<double>(0x1.4f8b58p-17f) < 1e-5);
-static_assert(BEHIND_SURFACE_LIMIT == 1e-5);
+// The double limits of the scalar lighting as float limits for the lanes: for a float s,
+// s >= MIN_SQUARED_LENGTH exactly when s >= NORMALIZE_LIMIT_FLOAT, and the same for the
+// behind-the-surface test.
+constexpr float NORMALIZE_LIMIT_FLOAT = view::float_not_below(view::MIN_SQUARED_LENGTH);
+constexpr float BEHIND_SURFACE_LIMIT_FLOAT = view::float_not_below(BEHIND_SURFACE_LIMIT);
+static_assert(NORMALIZE_LIMIT_FLOAT == 0x1.4f8b5ap-17f && BEHIND_SURFACE_LIMIT_FLOAT == 0x1.4f8b5ap-17f);
 
 // Four float lanes and the few operations the lighting needs; each is the IEEE operation
 // lane by lane, so a lane computes what scalar code computes.
@@ -232,7 +232,7 @@ int shade_four(const Lighting& lighting, ShadeBatch& b, int first)
         Vec n = unit_normal(b, first);
         const Lanes cr = splat(c.x), cg = splat(c.y), cb = splat(c.z);
         const Lanes diffuse_factor = splat(DIFFUSE_FACTOR);
-        const Lanes behind_limit = splat(NORMALIZE_LIMIT_FLOAT); // BEHIND_SURFACE_LIMIT is 1e-5 too
+        const Lanes behind_limit = splat(BEHIND_SURFACE_LIMIT_FLOAT);
 
         Vec to_eye{splat(lighting.eye.x) - p.x, splat(lighting.eye.y) - p.y,
                    splat(lighting.eye.z) - p.z};

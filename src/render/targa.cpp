@@ -12,7 +12,6 @@ bool TargaFile::open(const std::string& name, int16_t width, int16_t height)
 {
     if (file_)
         close();
-    name_ = name;
     failed_ = false;
     // Written whole or not at all: a regular file already there is replaced by a new one (ext4
     // writes a truncated file's new data to the disk when it is closed, so truncating it would

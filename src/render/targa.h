@@ -29,13 +29,10 @@ public:
     // Closes the file and gives it its name; false when any write or the close failed. A file
     // not closed is abandoned.
     bool close();
-    bool is_open() const { return file_ != nullptr; }
-    const std::string& name() const { return name_; }
 
 private:
     platform::OutputFile out_;
     std::FILE* file_ = nullptr; // out_'s stream while open
-    std::string name_;
     bool failed_ = false;
 };
 

@@ -18,22 +18,14 @@ using view::Vector;
 
 namespace {
 
-bool is_finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The direction `right` takes when it has none of its own (a length of 0, left by an earlier
 // aspect ratio of 0): perpendicular to up and direction, on the side the default frame has it
 // (up (0, 1, 0) and direction (0, 0, 1) give (1, 0, 0)); (1, 0, 0) when up and direction are
 // parallel too.
 Vector unit_right_of(const SceneObject& viewpoint)
 {
-    const Vector across = view::cross(viewpoint.up, viewpoint.direction);
-    const float across_length = view::length(across);
-    if (!(across_length > 0.0f) || !std::isfinite(across_length))
-        return {1.0f, 0.0f, 0.0f};
-    return {across.x / across_length, across.y / across_length, across.z / across_length};
+    Vector across = view::cross(viewpoint.up, viewpoint.direction);
+    return view::try_normalize(across) ? across : Vector{1.0f, 0.0f, 0.0f};
 }
 
 // Stores the aspect ratio and makes `right` aspect_ratio times as long as `up`, keeping its
@@ -42,14 +34,14 @@ void set_aspect_ratio(SceneObject& viewpoint, objects::ViewpointData& data, floa
 {
     Vector right = viewpoint.right;
     float right_length = view::length(right);
-    if (!(right_length > 0.0f) || !std::isfinite(right_length)) {
+    if (!view::has_direction(right_length)) {
         right = unit_right_of(viewpoint);
         right_length = 1.0f;
     }
     const float up_length = view::length(viewpoint.up);
     const float factor = aspect_ratio * up_length / right_length;
     const Vector rescaled{right.x * factor, right.y * factor, right.z * factor};
-    if (!std::isfinite(factor) || !is_finite(rescaled))
+    if (!std::isfinite(factor) || !view::is_finite(rescaled))
         return;
     data.aspect_ratio = aspect_ratio;
     viewpoint.right = rescaled;

@@ -1,18 +1,15 @@
 #include "scenefile/line_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sw::scenefile {
 
-namespace {
-constexpr size_t READ_BLOCK = 1 << 16;
-}
-
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(READ_BLOCK) {}
+LineReader::LineReader(std::FILE* file) : file_(file) {}
 
 bool LineReader::refill()
 {
-    fill_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    fill_ = std::fread(buffer_, 1, READ_BLOCK, file_);
     pos_ = 0;
     return fill_ > 0;
 }
@@ -23,19 +20,27 @@ LineReader::Read LineReader::next(size_t limit)
     size_ = 0;
     bool cut = false;
     bool any = false;
+    // The line is taken a run of the block at a time: up to its line end, or up to the end of
+    // the block when the line goes on in the next one.
     for (;;) {
-        const int c = get();
-        if (c == EOF) {
+        if (pos_ == fill_ && !refill()) {
             line_[size_] = '\0';
             return any ? Read::LineWithoutEnd : Read::End;
         }
         any = true;
-        if (c == '\n')
+        const char* run = buffer_ + pos_;
+        const size_t available = fill_ - pos_;
+        const auto* end = static_cast<const char*>(std::memchr(run, '\n', available));
+        const size_t length = end ? static_cast<size_t>(end - run) : available;
+        const size_t kept = std::min(length, limit - size_);
+        std::memcpy(line_ + size_, run, kept);
+        size_ += kept;
+        cut = cut || kept < length;
+        pos_ += length;
+        if (end) {
+            ++pos_; // the line end
             break;
-        if (size_ < limit)
-            line_[size_++] = static_cast<char>(c);
-        else
-            cut = true;
+        }
     }
     if (!cut && size_ > 0 && line_[size_ - 1] == '\r')
         --size_;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <vector>
 
 namespace sw::scenefile {
 
@@ -25,18 +24,15 @@ public:
     size_t size() const { return size_; }
 
     static constexpr size_t MAX_LIMIT = 254;
+    // Bytes taken from the file at a time; the reader is made once per file, so the block is part
+    // of it rather than a heap block of its own.
+    static constexpr size_t READ_BLOCK = 4096;
 
 private:
-    int get()
-    {
-        if (pos_ == fill_ && !refill())
-            return EOF;
-        return static_cast<unsigned char>(buffer_[pos_++]);
-    }
     bool refill();
 
     std::FILE* file_;
-    std::vector<char> buffer_;
+    char buffer_[READ_BLOCK];
     size_t pos_ = 0;
     size_t fill_ = 0;
     char line_[MAX_LIMIT + 1] = {};

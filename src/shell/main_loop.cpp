@@ -117,7 +117,6 @@ StartResult start_up(App& app, const StartOptions& options)
     app.console.return_to_graphics();
     set_defaults(app);
     app.screen.clear_viewport();
-    start_render_window(app);
     if (options.scene_file) {
         // The scene's file name even when the file can't be opened: Ctrl+S makes it.
         app.scene_name = *options.scene_file;

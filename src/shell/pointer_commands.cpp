@@ -81,10 +81,10 @@ objects::SceneObject* object_nearest(App& app, int x, int y)
     objects::SceneObject* nearest = nullptr;
     int64_t best = INT64_MAX;
     for (objects::SceneObject* obj = app.state.object_list.head(); obj; obj = obj->next) {
-        if (!obj->ops || !obj->ops->draw)
+        if (!obj->ops->draw)
             continue;
         scratch.clear_viewport();
-        objects::DrawContext ctx{scratch, app.video.geometry, app.view, false, nullptr, nullptr};
+        objects::DrawContext ctx{scratch, app.video.geometry, app.view, nullptr, nullptr};
         obj->ops->draw(*obj, current_pen, ctx);
         const std::vector<uint8_t>& pixels = scratch.pixels();
         for (int py = v.top; py <= v.bottom; ++py) {

@@ -7,7 +7,7 @@
 #include "objects/scene_object.h"
 #include "platform/console.h"
 #include "platform/screen.h"
-#include "render/renderer.h"
+#include "render/band_buffers.h"
 #include "render/video.h"
 #include "shell/scene_history.h"
 #include "view/view_setup.h"
@@ -39,7 +39,6 @@ struct ProgramState {
     bool axes_toggle = false;  // 'J': show the world axes
     bool status_toggle = true; // 'k': draw the status line on each redraw
     bool spare_toggle = false; // 'j': nothing depends on it
-    int16_t rendering = 0;     // 1 while a shaded render runs
 };
 
 // A drag of the view with the mouse, from the press to the release: the viewpoint's frame at
@@ -60,7 +59,6 @@ struct App {
     platform::Screen screen;
     render::Video video;
     view::ViewState view;
-    render::Renderer renderer{screen, view};
     ProgramState state;
     bool quit = false; // set by the quit keys and at the end of input
     SceneHistory history;   // undo, redo, and whether there are unsaved changes
@@ -73,7 +71,7 @@ struct App {
     // shaded polygons of a render.
     objects::DrawContext draw_context(render::PolygonRenderer* shading = nullptr)
     {
-        return objects::DrawContext{screen, video.geometry, view, shading != nullptr, shading, nullptr};
+        return objects::DrawContext{screen, video.geometry, view, shading, nullptr};
     }
 };
 

@@ -1,108 +1,61 @@
 #include "shell/render_commands.h"
 
-#include "platform/console.h"
-#include "render/band_buffers.h"
-#include "render/targa.h"
+#include "render/render_driver.h"
 
+#include <utility>
 #include <vector>
 
 namespace sw::shell {
 
 namespace {
 
-void begin_render(App& app)
+// An object's draw as a surface of the render. The pen makes no difference to the shaded
+// surfaces; a polygon or a sector grid draws its lines on the screen with it.
+void add_surface(App& app, std::vector<render::DrawSurface>& surfaces, const objects::SceneObject& obj,
+                 const objects::Color& pen)
+{
+    if (!obj.ops || !obj.ops->draw)
+        return;
+    surfaces.push_back([&app, &obj, pen](render::PolygonRenderer& renderer) {
+        objects::DrawContext ctx = app.draw_context(&renderer);
+        obj.ops->draw(obj, pen, ctx);
+    });
+}
+
+void render(App& app, const std::vector<render::DrawSurface>& surfaces, render::RenderTarget target)
 {
     std::vector<view::Vector> lights;
     for (const objects::SceneObject* light = app.state.light_list.head(); light; light = light->next)
         lights.push_back(light->location);
-    app.renderer.start_render(app.state.viewpoint->location, lights);
-}
-
-// Marks on both screen edges the rows now being rendered.
-void progress_marks(App& app)
-{
-    const render::BandBuffers& bands = app.renderer.bands();
-    const auto& v = app.video.geometry.viewport;
-    app.screen.set_color(224);
-    app.screen.line(v.left, bands.band_first_row, v.left, bands.band_last_row);
-    app.screen.line(v.right, bands.band_first_row, v.right, bands.band_last_row);
-}
-
-void draw_shaded(App& app, const objects::SceneObject& obj, const objects::Color& pen)
-{
-    if (!obj.ops || !obj.ops->draw)
-        return;
-    objects::DrawContext ctx = app.draw_context(&app.renderer);
-    obj.ops->draw(obj, pen, ctx);
-    app.console.show_progress(app.screen);
-}
-
-// Runs every band: marks, clears, draws; the file render writes each band out after it.
-template <typename Draw>
-void band_loop(App& app, Draw draw, render::TargaFile* file)
-{
-    render::BandBuffers& bands = app.renderer.bands();
-    std::vector<uint8_t> pixels;
-    const int32_t count = render::band_count(bands);
-    for (int32_t i = 0; i < count; ++i) {
-        render::select_band(bands, i);
-        progress_marks(app);
-        render::clear_band(bands);
-        draw();
-        if (file) {
-            render::write_band_pixels(bands, pixels);
-            file->write(pixels.data(), pixels.size());
-        }
-        app.console.show_progress(app.screen);
-    }
+    render::RenderRequest request;
+    request.eye = app.state.viewpoint->location;
+    request.lights = lights;
+    request.surfaces = surfaces;
+    request.target = std::move(target);
+    request.block_limit = app.band_block_limit;
+    request.show_progress = [&app] { app.console.show_progress(app.screen); };
+    render::render_picture(app.screen, app.video.geometry, app.view, request);
 }
 
 } // namespace
 
-void start_render_window(App& app) { app.renderer.setup_render_window(); }
-
 void render_to_screen(App& app)
 {
-    ProgramState& state = app.state;
-    const auto& g = app.video.geometry;
-    state.rendering = 1;
-    if (!render::allocate_band_buffers(app.renderer.bands(), g.screen_width, g.screen_height, app.band_block_limit)) {
-        state.rendering = 0;
+    const objects::SceneObject* current = app.state.current_object;
+    if (!current)
         return;
-    }
-    begin_render(app);
-    app.renderer.setup_render_window();
-    if (state.current_object)
-        band_loop(app, [&] { draw_shaded(app, *state.current_object, current_pen); }, nullptr);
-    render::release_band_buffers(app.renderer.bands());
-    state.rendering = 0;
+    std::vector<render::DrawSurface> surfaces;
+    add_surface(app, surfaces, *current, current_pen);
+    render(app, surfaces, {render::RenderOutput::Screen, {}});
 }
 
 void render_to_file(App& app, const std::string& name)
 {
-    ProgramState& state = app.state;
-    const auto& g = app.video.geometry;
-    if (!render::allocate_band_buffers(app.renderer.bands(), g.screen_width, g.screen_height, app.band_block_limit))
-        return;
-    render::TargaFile file;
-    if (!file.open(name, g.screen_width, g.screen_height)) {
-        platform::message("Failed to open Targa file: %s\n", name.c_str());
-        render::release_band_buffers(app.renderer.bands());
-        return;
-    }
-    begin_render(app);
-    state.rendering = 1;
-    band_loop(
-        app,
-        [&] {
-            for (const objects::SceneObject* obj = state.object_list.head(); obj; obj = obj->next)
-                draw_shaded(app, *obj, obj == state.current_object ? current_pen : other_pen);
-        },
-        &file);
-    if (!file.close())
-        platform::message("Failed to write Targa file: %s\n", name.c_str());
-    render::release_band_buffers(app.renderer.bands());
-    state.rendering = 0;
+    const ProgramState& state = app.state;
+    std::vector<render::DrawSurface> surfaces;
+    for (const objects::SceneObject* obj = state.object_list.head(); obj; obj = obj->next)
+        add_surface(app, surfaces, *obj, obj == state.current_object ? current_pen : other_pen);
+    render(app, surfaces, {render::RenderOutput::ScreenAndFile, name});
 }
 
 void render_key(App& app)

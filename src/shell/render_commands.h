@@ -1,5 +1,6 @@
-// The shaded renders and the band loop that drives them: the screen is cut into bands of
-// whole rows that fit the depth and colour buffers, and the scene draws itself once per band.
+// The shaded renders of key 's': which objects are drawn and where the picture goes. The
+// render itself (bands, buffers, progress marks, the Targa file) is render_picture's
+// (render/render_driver.h).
 #pragma once
 
 #include "shell/program_state.h"
@@ -8,10 +9,7 @@
 
 namespace sw::shell {
 
-// The renderer's clip box and scan window from the view; start-up and every screen render.
-void start_render_window(App& app);
-
-// The current object, shaded, onto the screen.
+// The current object, shaded, onto the screen; nothing without one.
 void render_to_screen(App& app);
 
 // Every object, shaded, onto the screen and into the Targa file ("data.tga"). A file that

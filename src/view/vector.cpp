@@ -11,8 +11,6 @@ namespace {
 
 inline constexpr double DEGREES_TO_RADIANS = PI / 180.0;
 inline constexpr double RADIANS_TO_DEGREES = 180.0 / PI;
-// Below this squared length a vector has no usable direction.
-inline constexpr double MIN_SQUARED_LENGTH = 1e-5;
 // Up to this magnitude every step of 360 in the wrapping loop is exact in float, so the loop
 // and a remainder agree bit for bit. Beyond it a float step is rounded, and from 2^33 on it
 // no longer changes the value at all, so the loop would never end.
@@ -43,6 +41,11 @@ bool is_normalizable(const Vector& v)
     const float s = v.x * v.x + v.y * v.y + v.z * v.z;
     // An overflowing or NaN sum would pass VecNormalize's test and give zeros or NaNs.
     return std::isfinite(s) && s >= MIN_SQUARED_LENGTH;
+}
+
+bool is_finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 void half_vector(Vector a, Vector b, Vector& out)
@@ -146,11 +149,6 @@ void transform_direction(Vector& out, const Vector& in, const Matrix& m)
     out.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0];
     out.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1];
     out.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2];
-}
-
-float length(const Vector& v)
-{
-    return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
 }
 
 } // namespace sw::view

@@ -10,9 +10,9 @@ namespace sw::view {
 
 namespace {
 
-// Below these the eye or the up vector is taken to lie on an axis already.
+// Below this the eye or the up vector is taken to lie on an axis already. A distance r from the
+// axis below TOLERANCE gives no direction to turn from either.
 inline constexpr double AXIS_EPSILON = 1e-10;
-inline constexpr double RADIUS_EPSILON = 1e-5;
 
 // A quotient of a component by a length can land just outside [-1, 1] by rounding.
 double safe_acos(float ratio)
@@ -24,11 +24,6 @@ double safe_acos(float ratio)
 float to_degrees(float radians)
 {
     return static_cast<float>((radians * 180.0f) / PI);
-}
-
-bool is_finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 bool is_finite(const Matrix& m)
@@ -96,7 +91,7 @@ bool setup_view(ViewState& view, const Camera& camera)
     // Turn about x to bring the eye into the xz-plane, at negative z.
     if (std::fabs(v.y) > AXIS_EPSILON) {
         const float r = static_cast<float>(std::sqrt(static_cast<double>(v.y * v.y + v.z * v.z)));
-        if (std::fabs(r) > RADIUS_EPSILON) {
+        if (std::fabs(r) > TOLERANCE) {
             const float alpha = v.y > 0.0f ? static_cast<float>(safe_acos(v.z / r) - PI)
                                            : static_cast<float>(-safe_acos(v.z / r) - PI);
             append_rotation(built, scratch, Vector{to_degrees(alpha), 0.0f, 0.0f});
@@ -107,7 +102,7 @@ bool setup_view(ViewState& view, const Camera& camera)
     transform_point(v, eye, built.forward);
     if (std::fabs(v.x) > AXIS_EPSILON) {
         const float r = static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.z * v.z)));
-        if (std::fabs(r) > RADIUS_EPSILON) {
+        if (std::fabs(r) > TOLERANCE) {
             const float beta = v.x > 0.0f ? static_cast<float>(safe_acos(-v.z / r))
                                           : static_cast<float>(-safe_acos(-v.z / r));
             append_rotation(built, scratch, Vector{0.0f, to_degrees(beta), 0.0f});
@@ -122,7 +117,7 @@ bool setup_view(ViewState& view, const Camera& camera)
     transform_direction(u, up, built.forward);
     if (std::fabs(u.y) > AXIS_EPSILON) {
         const float r = static_cast<float>(std::sqrt(static_cast<double>(u.x * u.x + u.y * u.y)));
-        if (std::fabs(r) > RADIUS_EPSILON) {
+        if (std::fabs(r) > TOLERANCE) {
             const float gamma = u.x > 0.0f ? static_cast<float>(safe_acos(u.y / r))
                                            : static_cast<float>(-safe_acos(u.y / r));
             append_rotation(built, scratch, Vector{0.0f, 0.0f, to_degrees(gamma)});

@@ -3,8 +3,8 @@
 // so that a normal test program can replay the seed corpus and every crash input kept as a
 // regression, in the normal and in the sanitizer build.
 //
-// Both write files into the current directory (the scene file and "data.tga"); callers run
-// them in a scratch directory.
+// The scene-file and dialog entries write files into the current directory (the scene file and
+// "data.tga"); callers run them in a scratch directory. The scene-reader entry writes no file.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +22,13 @@ bool run_scene_file_input(const uint8_t* data, size_t size);
 // kind, the viewpoint's dialogs on a fresh session, then the creation menu until the input
 // ends; the scene made is drawn, saved and read back. False when a property did not hold.
 bool run_dialog_input(const uint8_t* data, size_t size);
+
+// The bytes as a scene file read from memory by read_scene_file and apply_scene into a fresh
+// viewpoint and empty lists, with no session: every record keeps the reader's promises (a valid
+// kind, finite reals, a polygon holding as many vertices as its count, records of its own for a
+// viewpoint and a Bezier patch), the lists hold what was read, and the scene written to memory
+// reads back whole and, read and written again, gives the same text. False when a promise did
+// not hold; a message on standard error says which.
+bool run_scene_reader_input(const uint8_t* data, size_t size);
 
 } // namespace sw::fuzz

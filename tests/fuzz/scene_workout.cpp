@@ -1,4 +1,5 @@
 #include "fuzz/scene_workout.h"
+#include "fuzz/sector_cells.h"
 
 #include "export/dkb_writer.h"
 #include "export/triangle_writer.h"
@@ -72,22 +73,6 @@ bool same_counts(const shell::ProgramState& a, const shell::ProgramState& b)
     return count(a.object_list) == count(b.object_list) && count(a.light_list) == count(b.light_list);
 }
 
-// A sector cell is written as its value plus '0'. The one the format cannot carry is a carriage
-// return (a scene file can give one, since the reader takes any character as a cell) in the last
-// cell of a row: it reads back as part of the line end, so that cell comes back as 0.
-bool has_carriage_return_cell(const shell::ProgramState& state)
-{
-    constexpr auto carriage_return = static_cast<uint8_t>('\r' - '0');
-    for (const objects::SceneObject* obj = state.object_list.head(); obj; obj = obj->next) {
-        if (obj->kind != objects::OBJ_SECTORS)
-            continue;
-        for (const auto& row : obj->sectors().cells)
-            if (row[objects::SECTOR_COUNT - 1] == carriage_return)
-                return true;
-    }
-    return false;
-}
-
 // The saved scene read back: as many objects and lights as were saved, and the same file again
 // after one load and a save, and after a second load and save.
 bool saved_scene_reads_back(const shell::App& app)
@@ -99,12 +84,13 @@ bool saved_scene_reads_back(const shell::App& app)
         return broken("the saved scene did not read back whole");
     if (!save(loaded.app, SAVED_AGAIN))
         return broken("the scene read back could not be saved");
-    if (!has_carriage_return_cell(app.state) && test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
+    if (!has_carriage_return_cell(app.state.object_list.head()) && test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
         return broken("the scene saved, read back and saved again is not the same file");
     LoadedSession restored(SAVED_AGAIN);
     if (!restored.loaded || !same_counts(restored.app.state, app.state) || !save(restored.app, SAVED_AGAIN))
         return broken("the scene saved again did not read back whole");
-    if (!has_carriage_return_cell(app.state) && test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
+    if (!has_carriage_return_cell(app.state.object_list.head()) &&
+        test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
         return broken("the scene read back twice and saved again is not the same file");
     return true;
 }

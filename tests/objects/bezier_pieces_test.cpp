@@ -107,7 +107,6 @@ TEST(BezierPieces, ShadedPiecesCarryThePatchNormalsAtTheirCorners)
         DrawFixture f;
         CountingRenderer renderer;
         DrawContext ctx = f.context();
-        ctx.rendering = true;
         ctx.renderer = &renderer;
         patch->ops->draw(*patch, white, ctx);
 

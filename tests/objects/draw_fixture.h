@@ -21,7 +21,7 @@ struct DrawFixture {
         camera.aspect_ratio = 1.0f;
         view::setup_view(view, camera);
     }
-    objects::DrawContext context() { return {screen, screen.geometry(), view, false, nullptr, nullptr}; }
+    objects::DrawContext context() { return {screen, screen.geometry(), view, nullptr, nullptr}; }
     int count(int color) const
     {
         int n = 0;

@@ -112,7 +112,6 @@ TEST(GridShaded, OnePolygonPerCellAndNoLines)
         torus->color = {0.5f, 0.25f, 1, 0, 1};
         CountingRenderer renderer;
         DrawContext ctx = f.context();
-        ctx.rendering = true;
         ctx.renderer = &renderer;
         const uint64_t version = f.screen.version();
         torus->ops->draw(*torus, white, ctx);
@@ -235,7 +234,6 @@ int bezier_quads(int16_t u_steps, int16_t v_steps, float epsilon, const ControlN
     patch->params->v_steps = v_steps;
     CountingRenderer renderer;
     DrawContext ctx = f.context();
-    ctx.rendering = true;
     ctx.renderer = &renderer;
     patch->ops->draw(*patch, white, ctx);
     return static_cast<int>(renderer.polygons.size());

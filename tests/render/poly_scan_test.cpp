@@ -18,6 +18,25 @@ namespace {
 
 constexpr ScanWindow WIDE{-100, -100, 100, 100};
 
+TEST(ScanVertex, FieldNumbersNameTheFieldsAndAStepAdvancesEach)
+{
+    ScanVertex v;
+    for (int k = 0; k < SCAN_FIELD_COUNT; ++k)
+        v.field(k) = static_cast<float>(k + 1);
+    const float named[SCAN_FIELD_COUNT] = {v.sx, v.sy, v.sz, v.sw, v.x, v.y, v.z, v.nx, v.ny, v.nz};
+    for (int k = 0; k < SCAN_FIELD_COUNT; ++k) {
+        EXPECT_EQ(named[k], static_cast<float>(k + 1)) << k;
+        EXPECT_EQ(static_cast<const ScanVertex&>(v).field(k), named[k]) << k;
+    }
+
+    ScanVertex step;
+    for (int k = 0; k < SCAN_FIELD_COUNT; ++k)
+        step.field(k) = static_cast<float>(100 * (k + 1));
+    step_all_fields(v, step);
+    for (int k = 0; k < SCAN_FIELD_COUNT; ++k)
+        EXPECT_EQ(v.field(k), static_cast<float>(101 * (k + 1))) << k;
+}
+
 struct Pixel {
     int column;
     int row;

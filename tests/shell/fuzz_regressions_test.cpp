@@ -64,5 +64,10 @@ TEST(FuzzRegressions, DialogInputs)
     replay("dialog", fuzz::run_dialog_input);
 }
 
+TEST(FuzzRegressions, SceneReaderInputs)
+{
+    replay("scene_reader", fuzz::run_scene_reader_input);
+}
+
 } // namespace
 } // namespace sw::test

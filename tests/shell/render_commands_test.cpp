@@ -40,8 +40,6 @@ TEST(RenderDriver, FewerBlocksGiveMoreBandsAndTheSamePicture)
     for (int y = 0; y < 480; ++y)
         for (int x = 1; x < 639; ++x)
             ASSERT_EQ(whole.app.screen.get_pixel(x, y), banded.app.screen.get_pixel(x, y)) << x << "," << y;
-    EXPECT_EQ(whole.app.state.rendering, 0);
-    EXPECT_EQ(whole.app.renderer.bands().block_count, 0); // released
 }
 
 TEST(RenderDriver, ScreenRenderDrawsOnlyTheCurrentObject)

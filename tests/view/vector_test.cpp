@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -64,6 +65,101 @@ TEST(VecNormalizeTest, IsNormalizableMatchesTheLimit)
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_normalizable(c.v), c.expected) << c.v.x << " " << c.v.y << " " << c.v.z;
+}
+
+TEST(VecNormalizeTest, TheCheckedFormRefusesWhereVecNormalizeWouldEndTheProgramAndOtherwiseAgrees)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Vector cases[] = {{0.004f, 0.0f, 0.0f}, {0.003f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f},
+                            {0.001f, 0.001f, 0.001f}, {0.0f, 0.0f, 0.0f}, {std::nanf(""), 1.0f, 0.0f},
+                            {1e20f, 0.0f, 0.0f}, {inf, 1.0f, 0.0f}, {-0.7f, 1e-3f, 2e6f}};
+    for (const Vector& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
+        const float s = c.x * c.x + c.y * c.y + c.z * c.z;
+        Vector checked = c;
+        const bool accepted = try_vec_normalize(checked);
+        EXPECT_EQ(accepted, static_cast<double>(s) >= MIN_SQUARED_LENGTH);
+        if (!accepted) {
+            EXPECT_EQ(std::memcmp(&checked, &c, sizeof c), 0);
+            continue;
+        }
+        Vector plain = c;
+        VecNormalize(plain);
+        EXPECT_EQ(std::memcmp(&checked, &plain, sizeof c), 0);
+    }
+}
+
+TEST(Geometry, TryNormalizeDividesByAUsableLengthAndLeavesTheRestAlone)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vector v;
+        bool normalized;
+    };
+    const Case cases[] = {
+        {{3.0f, -4.0f, 12.0f}, true},
+        {{1e-3f, 0.0f, 0.0f}, true},   // far too short for VecNormalize, but it has a direction
+        {{1e18f, 1e18f, 0.0f}, true},
+        {{0.0f, 0.0f, 0.0f}, false},
+        {{1e-30f, 0.0f, 0.0f}, false}, // its square is 0 in float
+        {{1e20f, 0.0f, 0.0f}, false},  // its square overflows
+        {{inf, 0.0f, 0.0f}, false},
+        {{std::nanf(""), 1.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v.x << " " << c.v.y << " " << c.v.z);
+        const float len = length(c.v);
+        EXPECT_EQ(has_direction(len), c.normalized);
+        Vector v = c.v;
+        EXPECT_EQ(try_normalize(v), c.normalized);
+        const Vector expected = c.normalized ? Vector{c.v.x / len, c.v.y / len, c.v.z / len} : c.v;
+        EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0);
+    }
+}
+
+TEST(Geometry, LengthIsTheDoubleRootRoundedToFloat)
+{
+    // The float root is taken for speed; files written before it took the double root.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-70, 70);
+    for (int i = 0; i < 200000; ++i) {
+        const Vector v{std::ldexp(mantissa(rng), exponent(rng)), std::ldexp(mantissa(rng), exponent(rng)),
+                       std::ldexp(mantissa(rng), exponent(rng))};
+        const float s = v.x * v.x + v.y * v.y + v.z * v.z;
+        const float expected = static_cast<float>(std::sqrt(static_cast<double>(s)));
+        const float got = length(v);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << v.x << " " << v.y << " " << v.z;
+    }
+}
+
+TEST(Geometry, PointsAreEqualWithinTheToleranceInEveryCoordinate)
+{
+    const Vector a{1.0f, -2.0f, 0.5f};
+    const float below = std::nextafter(TOLERANCE_F, 0.0f);
+    EXPECT_TRUE(points_equal(a, a));
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        auto moved = [&](float by) {
+            Vector b{0.0f, 0.0f, 0.0f};
+            (axis == 0 ? b.x : axis == 1 ? b.y : b.z) = by;
+            return b;
+        };
+        EXPECT_TRUE(points_equal(moved(0.0f), moved(below)));
+        EXPECT_FALSE(points_equal(moved(0.0f), moved(TOLERANCE_F)));
+        EXPECT_FALSE(points_equal(moved(0.0f), moved(-TOLERANCE_F)));
+        EXPECT_FALSE(points_equal(moved(0.0f), moved(std::nanf(""))));
+    }
+}
+
+TEST(Geometry, FloatNotBelowIsTheSmallestFloatAtOrAboveTheLimit)
+{
+    for (double limit : {MIN_SQUARED_LENGTH, TOLERANCE, 0.1, 1.0 / 3.0, 0.5, 1e-30, 3e38}) {
+        SCOPED_TRACE(limit);
+        const float f = float_not_below(limit);
+        EXPECT_GE(static_cast<double>(f), limit);
+        EXPECT_LT(static_cast<double>(std::nextafter(f, 0.0f)), limit);
+    }
 }
 
 TEST(VecNormalizeTest, HalfVectorIsTheUnitBisector)

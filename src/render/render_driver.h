@@ -1,0 +1,69 @@
+// The shaded render of one picture. The caller says what to draw and where the picture goes;
+// the driver owns everything else for the length of one call: the band buffers, the renderer
+// set up for this render, the band loop, the progress marks and the Targa file.
+//
+// One render:
+//   1. The band buffers: as many depth and colour block pairs as the picture needs, at most
+//      block_limit (band_buffers.h). A picture taller than they reach is rendered in bands of
+//      whole rows, the top band first, and the surfaces are drawn once per band.
+//   2. With a file: the file is opened and its header written.
+//   3. The renderer takes its clip box and scan window from the view, the eye and the lights.
+//   4. For each band: the progress marks on the screen (colour 224, a line down the viewport's
+//      left edge and one down its right edge, beside the band's rows); the band cleared; every
+//      surface drawn in order, show_progress after each; with a file, the band's rows appended
+//      to it; show_progress.
+//   5. The file is closed; buffers, renderer and file are released however the render ends.
+//
+// Failures: without buffers "Failed to allocate buffers\n" (printed by the allocation) and
+// nothing is drawn and no file made; a file that cannot be opened prints "Failed to open Targa
+// file: %s\n" and nothing is drawn; a failed write or close prints "Failed to write Targa
+// file: %s\n" once the whole picture has been drawn.
+#pragma once
+
+#include "platform/screen.h"
+#include "render/band_buffers.h"
+#include "render/polygon_renderer.h"
+#include "view/vector.h"
+#include "view/view_setup.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace sw::render {
+
+enum class RenderOutput : uint8_t {
+    Screen,        // drawn on the screen as it is rendered, with the progress marks
+    File,          // only into the Targa file: the renderer leaves the screen alone
+    ScreenAndFile, // both
+};
+
+struct RenderTarget {
+    RenderOutput output = RenderOutput::Screen;
+    std::string file_name; // the Targa file of File and ScreenAndFile
+};
+
+// Draws one surface into the renderer: begin_surface with its colour, then its polygons.
+// Whatever else it draws (on the screen, say) is its own business.
+using DrawSurface = std::function<void(PolygonRenderer&)>;
+
+struct RenderRequest {
+    view::Vector eye;                      // the viewpoint's location, world coordinates
+    std::span<const view::Vector> lights;  // light locations, in list order
+    std::span<const DrawSurface> surfaces; // drawn in this order in every band
+    RenderTarget target;
+    int block_limit = MAX_BLOCK_PAIRS;     // fewer block pairs make more bands
+    std::function<void()> show_progress;   // may be empty
+};
+
+enum class RenderStatus : uint8_t { Done, NoBuffers, CannotOpenFile, CannotWriteFile };
+
+// Renders the request's surfaces at the size of geometry (screen_width by screen_height
+// pixels, the viewport's left and right edges for the marks) through the view's forward
+// matrix, onto screen and/or into the file. The view's view_width and view_height must be that
+// size too. Only the marks and the shaded pixels are drawn on the screen by the driver.
+RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeometry& geometry,
+                            const view::ViewState& view, const RenderRequest& request);
+
+} // namespace sw::render
