@@ -33,8 +33,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
                             const view::ViewState& view, const RenderRequest& request)
 {
     const RenderTarget& target = request.target;
-    const bool on_screen = target.output != RenderOutput::File;
-    const bool to_file = target.output != RenderOutput::Screen;
+    const bool on_screen = target.output == RenderOutput::Screen || target.output == RenderOutput::ScreenAndFile;
+    const bool to_file = target.output == RenderOutput::File || target.output == RenderOutput::ScreenAndFile;
 
     // The buffers live as long as the renderer: to the end of this call.
     Renderer renderer(on_screen ? &screen : nullptr, view);
@@ -65,6 +65,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
             write_band_pixels(bands, pixels);
             file.write(pixels.data(), pixels.size());
         }
+        if (request.take_band)
+            request.take_band(bands);
         show_progress(request);
     }
 

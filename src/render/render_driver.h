@@ -11,7 +11,7 @@
 //   4. For each band: the progress marks on the screen (colour 224, a line down the viewport's
 //      left edge and one down its right edge, beside the band's rows); the band cleared; every
 //      surface drawn in order, show_progress after each; with a file, the band's rows appended
-//      to it; show_progress.
+//      to it; take_band; show_progress.
 //   5. The file is closed; buffers, renderer and file are released however the render ends.
 //
 // Failures: without buffers "Failed to allocate buffers\n" (printed by the allocation) and
@@ -37,6 +37,7 @@ enum class RenderOutput : uint8_t {
     Screen,        // drawn on the screen as it is rendered, with the progress marks
     File,          // only into the Targa file: the renderer leaves the screen alone
     ScreenAndFile, // both
+    Bands,         // only to the request's take_band: neither the screen nor a file
 };
 
 struct RenderTarget {
@@ -55,6 +56,9 @@ struct RenderRequest {
     RenderTarget target;
     int block_limit = MAX_BLOCK_PAIRS;     // fewer block pairs make more bands
     std::function<void()> show_progress;   // may be empty
+    // Called after each band is drawn, with the buffers holding it (write_band_pixels gives its
+    // rows); may be empty.
+    std::function<void(const BandBuffers&)> take_band;
 };
 
 enum class RenderStatus : uint8_t { Done, NoBuffers, CannotOpenFile, CannotWriteFile };

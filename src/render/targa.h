@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace sw::render {
 
@@ -38,6 +40,16 @@ private:
 
 // Writes every screen pixel through the screen's palette registers (each 6-bit value times 4).
 void write_screen_pixels(TargaFile& file, const platform::Screen& screen);
+
+// The screen's pixels through its palette registers (each 6-bit value times 4), row by row from
+// the top, three bytes each in the order red, green, blue: what the dump's Targa file holds.
+std::vector<uint8_t> screen_rgb(const platform::Screen& screen);
+
+// Writes a whole picture into an open file (a regular file, a device or a pipe): the header,
+// then the rows of rgb (width * height pixels, red, green, blue) in the file's order. False,
+// with nothing written, when the size is not 1 to 65535 on each side or rgb does not hold
+// width * height * 3 bytes; false when a write failed. The caller closes the file.
+bool write_targa(std::FILE* file, int width, int height, std::span<const uint8_t> rgb);
 
 // The screen into a Targa file ("dump.tga" for the dump key). A file that cannot be opened
 // prints "Failed to open Targa file: %s\n" and a failed write or close "Failed to write Targa

@@ -66,6 +66,10 @@ struct App {
     ViewDrag drag;
     // At most this many depth and colour block pairs per render; fewer make more bands.
     int band_block_limit = render::MAX_BLOCK_PAIRS;
+    // --threads N: how many threads the shaded render may use, in every mode; 0 when not
+    // given (one per core). Validated by the command line (a positive integer); the renderer
+    // runs on one thread today and is the one reader of this field.
+    int threads = 0;
 
     // The context an object's draw operation needs: the wireframe, or with a renderer the
     // shaded polygons of a render.
