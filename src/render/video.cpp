@@ -9,7 +9,6 @@ Video init_video(platform::Screen& screen, int16_t mode)
     screen.set_color(15);
     Video video;
     video.mode = mode;
-    video.geometry = screen.geometry();
     video.palette = platform::build_palette();
     screen.load_palette(video.palette);
     return video;

@@ -34,7 +34,7 @@ void render(App& app, const std::vector<render::DrawSurface>& surfaces, render::
     request.target = std::move(target);
     request.block_limit = app.band_block_limit;
     request.show_progress = [&app] { app.console.show_progress(app.screen); };
-    render::render_picture(app.screen, app.video.geometry, app.view, request);
+    render::render_picture(app.screen, app.screen.geometry(), app.view, request);
 }
 
 } // namespace

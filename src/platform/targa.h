@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace sw::render {
+namespace sw::platform {
 
 inline constexpr int TARGA_HEADER_BYTES = 18;
 
@@ -40,4 +40,4 @@ void write_screen_pixels(TargaFile& file, const platform::Screen& screen);
 // file: %s\n"; both return false and the session goes on.
 bool dump_screen(const platform::Screen& screen, const std::string& name = "dump.tga");
 
-} // namespace sw::render
+} // namespace sw::platform

@@ -1,4 +1,4 @@
-#include "render/targa.h"
+#include "platform/targa.h"
 
 #include "platform/console.h"
 
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sw::render {
+namespace sw::platform {
 
 TargaFile::~TargaFile()
 {
@@ -96,4 +96,4 @@ bool dump_screen(const platform::Screen& screen, const std::string& name)
     return true;
 }
 
-} // namespace sw::render
+} // namespace sw::platform
