@@ -2,7 +2,7 @@
 // the Targa file.
 #include "objects/transforms.h"
 #include "platform/headless_console.h"
-#include "render/targa.h"
+#include "platform/targa.h"
 #include "scenefile/scene_file.h"
 #include "shell/main_loop.h"
 #include "shell/render_commands.h"
@@ -48,7 +48,7 @@ void shaded_render(benchmark::State& state)
     std::ifstream in(name, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int64_t covered = 0;
-    for (size_t i = render::TARGA_HEADER_BYTES; i + 2 < bytes.size(); i += 3)
+    for (size_t i = platform::TARGA_HEADER_BYTES; i + 2 < bytes.size(); i += 3)
         covered += (bytes[i] | bytes[i + 1] | bytes[i + 2]) != 0;
     state.counters["covered_pixels"] = static_cast<double>(covered);
     state.counters["ns_per_covered_pixel"] = benchmark::Counter(

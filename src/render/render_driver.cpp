@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "render/renderer.h"
-#include "render/targa.h"
+#include "platform/targa.h"
 
 #include <vector>
 
@@ -42,7 +42,7 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
     if (!allocate_band_buffers(bands, geometry.screen_width, geometry.screen_height, request.block_limit))
         return RenderStatus::NoBuffers;
 
-    TargaFile file;
+    platform::TargaFile file;
     if (to_file && !file.open(target.file_name, geometry.screen_width, geometry.screen_height)) {
         platform::message("Failed to open Targa file: %s\n", target.file_name.c_str());
         return RenderStatus::CannotOpenFile;

@@ -16,7 +16,6 @@ Video init_picture_video(platform::Screen& screen, int16_t width, int16_t height
     screen.set_color(15);
     Video video;
     video.mode = -1;
-    video.geometry = screen.geometry();
     video.palette = platform::build_palette();
     screen.load_palette(video.palette);
     return video;

@@ -4,7 +4,7 @@
 #include "objects/transforms.h"
 #include "platform/output_file.h"
 #include "render/png.h"
-#include "render/targa.h"
+#include "platform/targa.h"
 #include "render/video.h"
 #include "scenefile/scene_file.h"
 #include "shell/main_loop.h"
@@ -209,7 +209,7 @@ bool make_picture(App& app, const BatchOptions& options, Picture& picture)
         state.status_toggle = false;
         state.axes_toggle = false;
         redraw(app);
-        picture.rgb = render::screen_rgb(app.screen);
+        picture.rgb = platform::screen_rgb(app.screen);
         return true;
     }
 
@@ -241,7 +241,7 @@ bool write_picture(const PictureExtension& kind, const std::string& name, const 
         [&](std::FILE* file) {
             if (kind.format == PictureFormat::Png)
                 return render::write_png(file, picture.width, picture.height, picture.rgb);
-            return render::write_targa(file, picture.width, picture.height, picture.rgb);
+            return platform::write_targa(file, picture.width, picture.height, picture.rgb);
         },
         &error);
     if (status == platform::WriteStatus::Written)

@@ -75,7 +75,7 @@ struct App {
     // shaded polygons of a render.
     objects::DrawContext draw_context(render::PolygonRenderer* shading = nullptr)
     {
-        return objects::DrawContext{screen, video.geometry, view, shading, nullptr};
+        return objects::DrawContext{screen, screen.geometry(), view, shading, nullptr};
     }
 };
 

@@ -37,7 +37,7 @@ render::RenderStatus render(App& app, const std::vector<render::DrawSurface>& su
     request.block_limit = app.band_block_limit;
     request.show_progress = [&app] { app.console.show_progress(app.screen); };
     request.take_band = std::move(take_band);
-    return render::render_picture(app.screen, app.video.geometry, app.view, request);
+    return render::render_picture(app.screen, app.screen.geometry(), app.view, request);
 }
 
 std::vector<render::DrawSurface> scene_surfaces(App& app)

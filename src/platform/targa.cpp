@@ -1,11 +1,11 @@
-#include "render/targa.h"
+#include "platform/targa.h"
 
 #include "platform/console.h"
 
 #include <array>
 #include <vector>
 
-namespace sw::render {
+namespace sw::platform {
 
 namespace {
 
@@ -132,4 +132,4 @@ bool dump_screen(const platform::Screen& screen, const std::string& name)
     return true;
 }
 
-} // namespace sw::render
+} // namespace sw::platform

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sw::render {
+namespace sw::platform {
 
 inline constexpr int TARGA_HEADER_BYTES = 18;
 
@@ -56,4 +56,4 @@ bool write_targa(std::FILE* file, int width, int height, std::span<const uint8_t
 // file: %s\n"; both return false and the session goes on.
 bool dump_screen(const platform::Screen& screen, const std::string& name = "dump.tga");
 
-} // namespace sw::render
+} // namespace sw::platform
