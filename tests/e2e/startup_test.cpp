@@ -131,7 +131,7 @@ TEST(CommandLine, UsageErrorsAndInformation)
         std::string in_out, in_err;
     };
     const Case cases[] = {
-        {{"--help"}, 0, "Usage: scenewright [--headless] [--mode N] [scene.val]", ""},
+        {{"--help"}, 0, "Usage: scenewright [--headless] [--mode N] [--threads N] [scene.val]", ""},
         {{"--version"}, 0, "scenewright ", ""},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
         {{"--mode", "5"}, 2, "", "bad mode '5'"},
