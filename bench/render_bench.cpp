@@ -4,7 +4,7 @@
 // kernel's).
 #include "objects/transforms.h"
 #include "platform/headless_console.h"
-#include "render/targa.h"
+#include "platform/targa.h"
 #include "scenefile/scene_file.h"
 #include "shell/main_loop.h"
 #include "shell/render_commands.h"
@@ -31,7 +31,7 @@ void shaded_render(benchmark::State& state)
     shell::StartOptions options;
     options.mode = 4;
     shell::start_up(app, options);
-    app.render_threads = static_cast<int>(state.range(0));
+    app.threads = static_cast<int>(state.range(0));
     std::FILE* scene = std::fopen(EXAMPLES_DIR "/every_kind.val", "r");
     if (!scene || !scenefile::load_scene(scene, *app.state.viewpoint, app.state.object_list,
                                          app.state.light_list, app.state.current_object)) {
@@ -57,7 +57,7 @@ void shaded_render(benchmark::State& state)
     std::ifstream in(name, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int64_t covered = 0;
-    for (size_t i = render::TARGA_HEADER_BYTES; i + 2 < bytes.size(); i += 3)
+    for (size_t i = platform::TARGA_HEADER_BYTES; i + 2 < bytes.size(); i += 3)
         covered += (bytes[i] | bytes[i + 1] | bytes[i + 2]) != 0;
     state.counters["covered_pixels"] = static_cast<double>(covered);
     state.counters["ns_per_covered_pixel"] = benchmark::Counter(

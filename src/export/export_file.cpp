@@ -1,8 +1,8 @@
 #include "export/export_file.h"
 
 #include "platform/console.h"
+#include "platform/output_file.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace sw::exporter {
@@ -10,17 +10,12 @@ namespace sw::exporter {
 ExportStatus write_export_file(const std::string& name, const char* what,
                                const std::function<bool(std::FILE*)>& write)
 {
-    std::FILE* file = std::fopen(name.c_str(), "w");
-    if (!file)
-        return ExportStatus::CannotOpen;
-    errno = 0;
     int error = 0;
-    if (!write(file))
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0)
-        return ExportStatus::Written;
+    switch (platform::write_whole_file(name, "w", write, &error)) {
+    case platform::WriteStatus::Written: return ExportStatus::Written;
+    case platform::WriteStatus::CannotOpen: return ExportStatus::CannotOpen;
+    case platform::WriteStatus::WriteFailed: break;
+    }
     platform::message("Failed to write %s file: %s (%s)\n", what, name.c_str(), std::strerror(error));
     return ExportStatus::WriteFailed;
 }

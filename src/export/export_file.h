@@ -15,7 +15,8 @@ enum class ExportStatus {
     WriteFailed, // "Failed to write <what> file: <name> (<reason>)" was printed
 };
 
-// Opens the file for writing as text, calls write with it, closes it.
+// Opens the file for writing as text, calls write with it, closes it; the file is written
+// whole or not at all (platform/output_file.h).
 ExportStatus write_export_file(const std::string& name, const char* what,
                                const std::function<bool(std::FILE*)>& write);
 

@@ -45,7 +45,7 @@ class Screen {
 public:
     // Sizes are limited to 1..max_size in each direction; larger or smaller requests are
     // clamped, so a bad size can never make the framebuffer empty or huge.
-    static constexpr int max_size = 4096;
+    static constexpr int max_size = 8192;
 
     // A width by height screen (both at least 1), all pixels 0, every palette register black,
     // viewport the whole screen, drawing colour 15, fill style solid in colour 15.

@@ -7,32 +7,27 @@
 
 namespace sw::render {
 
-namespace {
-constexpr int32_t DEPTHS_PER_BLOCK = BLOCK_BYTES / 2;
-}
-
 bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height, int block_limit)
 {
     release_band_buffers(bands);
-    const int32_t limit = std::clamp<int32_t>(block_limit, 0, MAX_BLOCK_PAIRS);
     // A screen wider than a block, or with no pixels, cannot be laid out in whole rows.
-    if (screen_width < 1 || screen_width > BLOCK_PIXELS || screen_height < 1) {
+    if (screen_width < 1 || screen_width > BLOCK_PIXELS || screen_height < 1 || block_limit < 1) {
         platform::message("Failed to allocate buffers\n");
         return false;
     }
 
-    // Enough blocks for every row, so that without a smaller limit the picture is one band.
     const int32_t rows_per_block = BLOCK_PIXELS / screen_width;
-    const int64_t wanted = (int64_t{screen_height} + rows_per_block - 1) / rows_per_block;
-    while (bands.block_count < wanted && bands.block_count < limit) {
-        const int32_t i = bands.block_count;
-        bands.depth_blocks[i].reset(new (std::nothrow) uint16_t[DEPTHS_PER_BLOCK]);
-        bands.color_blocks[i].reset(new (std::nothrow) uint8_t[BLOCK_BYTES]);
-        if (!bands.depth_blocks[i] || !bands.color_blocks[i]) {
-            bands.depth_blocks[i].reset();
-            bands.color_blocks[i].reset();
+    const int32_t pixels_per_block = rows_per_block * screen_width;
+    const int32_t wanted = std::min((screen_height + rows_per_block - 1) / rows_per_block, block_limit);
+    bands.depth_blocks.reserve(static_cast<size_t>(wanted));
+    bands.color_blocks.reserve(static_cast<size_t>(wanted));
+    while (bands.block_count < wanted) {
+        std::unique_ptr<uint16_t[]> depths(new (std::nothrow) uint16_t[pixels_per_block]);
+        std::unique_ptr<uint8_t[]> colors(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels_per_block)]);
+        if (!depths || !colors)
             break;
-        }
+        bands.depth_blocks.push_back(std::move(depths));
+        bands.color_blocks.push_back(std::move(colors));
         ++bands.block_count;
     }
     if (bands.block_count == 0) {
@@ -43,17 +38,15 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
     bands.screen_width = screen_width;
     bands.screen_height = screen_height;
     bands.rows_per_block = rows_per_block;
-    bands.pixels_per_block = bands.rows_per_block * screen_width;
+    bands.pixels_per_block = pixels_per_block;
     bands.band_rows = bands.block_count * bands.rows_per_block;
     return true;
 }
 
 void release_band_buffers(BandBuffers& bands)
 {
-    for (int32_t i = 0; i < MAX_BLOCK_PAIRS; ++i) {
-        bands.depth_blocks[i].reset();
-        bands.color_blocks[i].reset();
-    }
+    bands.depth_blocks.clear();
+    bands.color_blocks.clear();
     bands.block_count = 0;
     bands.rows_per_block = 0;
     bands.pixels_per_block = 0;

@@ -7,7 +7,6 @@
 // them, and they go with it. Rows are screen rows, 0 at the top.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,17 +16,18 @@ namespace sw::render {
 inline constexpr int32_t BLOCK_BYTES = 32767;
 // Three-byte colour pixels in one block (BLOCK_BYTES / 3); a depth block holds more.
 inline constexpr int32_t BLOCK_PIXELS = 10922;
-// Enough block pairs for the largest screen (4096 by 4096 pixels, two rows a block) in one
-// band, so that every picture is rendered in one band unless a caller asks for fewer.
-inline constexpr int32_t MAX_BLOCK_PAIRS = 2048;
+// The screen render's limit on block pairs.
+inline constexpr int32_t MAX_BLOCK_PAIRS = 64;
+// A limit that never binds: as many block pairs as one band over the whole picture needs.
+inline constexpr int32_t ONE_BAND_BLOCKS = INT32_MAX;
 // The depth of a pixel that nothing has covered yet; every stored depth is below it.
 inline constexpr uint16_t DEPTH_CLEAR = 65535;
 
 struct BandBuffers {
-    // Blocks of BLOCK_BYTES bytes: one 16-bit depth, or three colour bytes (red, green, blue),
-    // per pixel. Entries from block_count on are empty.
-    std::array<std::unique_ptr<uint16_t[]>, MAX_BLOCK_PAIRS> depth_blocks;
-    std::array<std::unique_ptr<uint8_t[]>, MAX_BLOCK_PAIRS> color_blocks;
+    // block_count blocks of pixels_per_block pixels (at most BLOCK_BYTES bytes): one 16-bit
+    // depth, or three colour bytes (red, green, blue), per pixel.
+    std::vector<std::unique_ptr<uint16_t[]>> depth_blocks;
+    std::vector<std::unique_ptr<uint8_t[]>> color_blocks;
     int32_t block_count = 0;
     int32_t rows_per_block = 0;
     int32_t pixels_per_block = 0;
@@ -40,8 +40,8 @@ struct BandBuffers {
     int32_t screen_height = 0;
 };
 
-// Gets as many block pairs as the screen's rows need, at most block_limit (itself at most
-// MAX_BLOCK_PAIRS; a smaller limit makes the render run in more bands). Returns false after
+// Gets as many block pairs as one band over the whole screen needs, at most block_limit (a
+// smaller limit makes the render run in more bands). Returns false after
 // printing "Failed to allocate buffers\n" when not one pair could be had, or when a block
 // cannot hold one whole row of the screen.
 bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height,

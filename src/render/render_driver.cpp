@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "render/renderer.h"
-#include "render/targa.h"
+#include "platform/targa.h"
 
 #include <array>
 
@@ -167,7 +167,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     }
     recording.take_printed();
 
-    const int thread_count = std::max(1, request.threads);
+    const int thread_count = std::clamp(request.threads, 1, 64);
     ZeroedArray<uint16_t> shaded_colors(on_screen ? screen_pixels : 0);
     std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(static_cast<size_t>(thread_count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
@@ -246,8 +246,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
                             const view::ViewState& view, const RenderRequest& request)
 {
     const RenderTarget& target = request.target;
-    const bool on_screen = target.output != RenderOutput::File;
-    const bool to_file = target.output != RenderOutput::Screen;
+    const bool on_screen = target.output == RenderOutput::Screen || target.output == RenderOutput::ScreenAndFile;
+    const bool to_file = target.output == RenderOutput::File || target.output == RenderOutput::ScreenAndFile;
 
     // The buffers live as long as the renderer: to the end of this call.
     Renderer renderer(on_screen ? &screen : nullptr, view);
@@ -255,7 +255,7 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
     if (!allocate_band_buffers(bands, geometry.screen_width, geometry.screen_height, request.block_limit))
         return RenderStatus::NoBuffers;
 
-    TargaFile file;
+    platform::TargaFile file;
     if (to_file && !file.open(target.file_name, geometry.screen_width, geometry.screen_height)) {
         platform::message("Failed to open Targa file: %s\n", target.file_name.c_str());
         return RenderStatus::CannotOpenFile;
@@ -272,6 +272,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
             write_band_pixels(bands, pixels);
             file.write(pixels.data(), pixels.size());
         }
+        if (request.take_band)
+            request.take_band(bands);
         show_progress(request);
     }
     for (int32_t band = 0; !threaded && band < count; ++band) {
@@ -287,6 +289,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
             write_band_pixels(bands, pixels);
             file.write(pixels.data(), pixels.size());
         }
+        if (request.take_band)
+            request.take_band(bands);
         show_progress(request);
     }
 

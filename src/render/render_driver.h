@@ -11,7 +11,7 @@
 //   4. For each band: the progress marks on the screen (colour 224, a line down the viewport's
 //      left edge and one down its right edge, beside the band's rows); the band cleared; every
 //      surface drawn in order, show_progress after each; with a file, the band's rows appended
-//      to it; show_progress.
+//      to it; take_band; show_progress.
 //      With one band and more than one thread, step 4 runs differently but gives the same
 //      screen, file and messages: the surfaces are drawn once into a recording (projected and
 //      clipped polygons, what they draw on the screen stamped with their place among them,
@@ -19,7 +19,8 @@
 //      order but only its own rows (row y to thread y mod threads), into the shared buffers
 //      and a private copy of the screen; after all are done the shaded pixels go onto the
 //      screen where nothing the surfaces drew later covers them, the messages are printed in
-//      the order one thread would have printed them, and show_progress is called once.
+//      the order one thread would have printed them; then the file, take_band, and
+//      show_progress once.
 //   5. The file is closed; buffers, renderer and file are released however the render ends.
 //
 // Failures: without buffers "Failed to allocate buffers\n" (printed by the allocation) and
@@ -45,6 +46,7 @@ enum class RenderOutput : uint8_t {
     Screen,        // drawn on the screen as it is rendered, with the progress marks
     File,          // only into the Targa file: the renderer leaves the screen alone
     ScreenAndFile, // both
+    Bands,         // only to the request's take_band: neither the screen nor a file
 };
 
 struct RenderTarget {
@@ -65,6 +67,9 @@ struct RenderRequest {
     // Threads that shade a picture drawn in one band, each its own rows (1: this thread alone).
     int threads = 1;
     std::function<void()> show_progress;   // may be empty
+    // Called after each band is drawn, with the buffers holding it (write_band_pixels gives its
+    // rows); may be empty.
+    std::function<void(const BandBuffers&)> take_band;
 };
 
 enum class RenderStatus : uint8_t { Done, NoBuffers, CannotOpenFile, CannotWriteFile };

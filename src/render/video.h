@@ -1,5 +1,6 @@
 // Video modes and the palette: one of five 256-colour modes (the shell's mode menu picks it), the
-// screen is set to it, the fixed palette is loaded and the screen geometry is taken.
+// screen is set to it and the fixed palette is loaded. The screen itself owns its geometry
+// (platform::Screen::geometry).
 #pragma once
 
 #include "platform/palette.h"
@@ -22,12 +23,15 @@ inline constexpr int VIDEO_MODE_COUNT = 5;
 struct Video {
     int16_t mode = 2;
     platform::Palette palette{};
-    platform::ScreenGeometry geometry{};
 };
 
 // Sets the screen to the mode (0 to 4), drawing colour 15, builds and loads the palette and
-// takes the screen geometry from the viewport.
+// keeps the mode and the palette.
 Video init_video(platform::Screen& screen, int16_t mode);
+
+// The same for a screen of any size, width by height (each clamped to 1..Screen::max_size), as
+// pictures made without a window use; the mode is -1, none of the five.
+Video init_picture_video(platform::Screen& screen, int16_t width, int16_t height);
 
 // Loads the palette into the screen's colour registers again, as needed after every return
 // from the text screen.

@@ -15,32 +15,17 @@ std::optional<std::string> read_reply(platform::Console& console, size_t limit)
     return line;
 }
 
-int scan_reals(const std::string& text, float* out, int count)
-{
-    const char* at = text.c_str();
-    int stored = 0;
-    while (stored < count) {
-        char* end = nullptr;
-        const float value = std::strtof(at, &end);
-        if (end == at || !std::isfinite(value))
-            break;
-        out[stored++] = value;
-        at = end;
-    }
-    return stored;
-}
+namespace {
 
-int scan_vector_reals(const std::string& text, float* out, int count)
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Reals from at into out[0..count), each one strtof conversion, stopping at the first that
+// does not convert or is not finite. With commas, one comma between two numbers is passed over.
+int scan_from(const char* at, float* out, int count, bool commas)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const char* at = text.c_str();
-    while (blank(*at))
-        ++at;
-    if (*at == '<' || *at == '{')
-        ++at;
     int stored = 0;
     while (stored < count) {
-        if (stored > 0) {
+        if (commas && stored > 0) {
             const char* p = at;
             while (blank(*p))
                 ++p;
@@ -55,6 +40,20 @@ int scan_vector_reals(const std::string& text, float* out, int count)
         at = end;
     }
     return stored;
+}
+
+} // namespace
+
+int scan_reals(const std::string& text, float* out, int count) { return scan_from(text.c_str(), out, count, false); }
+
+int scan_vector_reals(const std::string& text, float* out, int count)
+{
+    const char* at = text.c_str();
+    while (blank(*at))
+        ++at;
+    if (*at == '<' || *at == '{')
+        ++at;
+    return scan_from(at, out, count, true);
 }
 
 void report_short_reply(platform::Console& console, const std::string& reply, const char* wanted, int got)

@@ -139,7 +139,7 @@ void draw_axes(App& app)
     };
     for (const Axis& axis : axes) {
         const view::Vector ends[2] = {axis.from, axis.to};
-        view::draw_world_polyline(app.screen, app.video.geometry, app.view.transformation.forward,
+        view::draw_world_polyline(app.screen, app.screen.geometry(), app.view.transformation.forward,
                                   axis.pen, 0, 2, ends);
     }
 }

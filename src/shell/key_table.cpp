@@ -1,6 +1,6 @@
 #include "shell/key_table.h"
 
-#include "render/targa.h"
+#include "platform/targa.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"
 #include "shell/render_commands.h"
@@ -111,7 +111,7 @@ constexpr KeyBinding bindings[] = {
      false},
     {"G", "G", "copy the screen into dump.tga",
      [](App& app, int8_t) {
-         render::dump_screen(app.screen);
+         platform::dump_screen(app.screen);
          return Stay;
      },
      false},

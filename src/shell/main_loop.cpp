@@ -36,7 +36,7 @@ const char* mode_text(uint16_t edit_mode)
 void draw_status_line(App& app)
 {
     platform::Screen& screen = app.screen;
-    const auto& geometry = app.video.geometry;
+    const auto& geometry = app.screen.geometry();
     screen.set_fill_style(platform::FillStyle::Solid, 16);
     const platform::Point bar[4] = {
         {0, 0}, {geometry.screen_width - 1, 0}, {geometry.screen_width - 1, 20}, {0, 20}};
@@ -51,7 +51,7 @@ namespace {
 
 void draw_border(App& app)
 {
-    const auto& v = app.video.geometry.viewport;
+    const auto& v = app.screen.geometry().viewport;
     view::draw_rectangle(app.screen, static_cast<int16_t>(v.left), static_cast<int16_t>(v.top),
                          static_cast<int16_t>(v.right), static_cast<int16_t>(v.bottom), 1);
 }
@@ -96,7 +96,7 @@ void set_defaults(App& app)
     ProgramState& state = app.state;
     state.spare_toggle = false;
     state.viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
-    const auto& geometry = app.video.geometry;
+    const auto& geometry = app.screen.geometry();
     state.viewpoint->viewpoint_data().aspect_ratio =
         static_cast<float>(geometry.screen_width) / static_cast<float>(geometry.screen_height);
     app.view.screen_width = geometry.screen_width;
@@ -109,7 +109,6 @@ void set_defaults(App& app)
 
 StartResult start_up(App& app, const StartOptions& options)
 {
-    app.render_threads = std::max(1, options.render_threads);
     std::optional<int16_t> mode = options.mode;
     if (!mode)
         mode = choose_video_mode(app.console);

@@ -11,7 +11,6 @@ namespace sw::shell {
 struct StartOptions {
     std::optional<int16_t> mode;            // skips the video-mode menu
     std::optional<std::string> scene_file;  // read at start-up when given
-    int render_threads = 1;                  // threads that shade a render (App::render_threads)
 };
 
 // Runs a whole session on the app's console; returns the exit status.

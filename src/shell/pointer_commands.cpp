@@ -84,7 +84,7 @@ objects::SceneObject* object_nearest(App& app, int x, int y)
         if (!obj->ops->draw)
             continue;
         scratch.clear_viewport();
-        objects::DrawContext ctx{scratch, app.video.geometry, app.view, nullptr, nullptr};
+        objects::DrawContext ctx{scratch, app.screen.geometry(), app.view, nullptr, nullptr};
         obj->ops->draw(*obj, current_pen, ctx);
         const std::vector<uint8_t>& pixels = scratch.pixels();
         for (int py = v.top; py <= v.bottom; ++py) {

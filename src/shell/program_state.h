@@ -64,16 +64,19 @@ struct App {
     SceneHistory history;   // undo, redo, and whether there are unsaved changes
     std::string scene_name; // the start-up file, or the last saved or opened; empty: untitled
     ViewDrag drag;
-    // At most this many depth and colour block pairs per render; fewer make more bands.
-    int band_block_limit = render::MAX_BLOCK_PAIRS;
-    // Threads that shade a render drawn in one band (1: the render runs on this thread alone).
-    int render_threads = 1;
+    // At most this many depth and colour block pairs per render; fewer make more bands. By
+    // default none: every render is one band over the whole screen.
+    int band_block_limit = render::ONE_BAND_BLOCKS;
+    // --threads N: how many threads the shaded render may use, in every mode; 0 when not
+    // given (one per core). Validated by the command line (a positive integer); a render in
+    // one band shares its rows between that many threads (render_driver.h).
+    int threads = 0;
 
     // The context an object's draw operation needs: the wireframe, or with a renderer the
     // shaded polygons of a render.
     objects::DrawContext draw_context(render::PolygonRenderer* shading = nullptr)
     {
-        return objects::DrawContext{screen, video.geometry, view, shading, nullptr};
+        return objects::DrawContext{screen, screen.geometry(), view, shading, nullptr};
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include "render/render_driver.h"
 
+#include <algorithm>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,7 +25,17 @@ void add_surface(App& app, std::vector<render::DrawSurface>& surfaces, const obj
     });
 }
 
-void render(App& app, const std::vector<render::DrawSurface>& surfaces, render::RenderTarget target)
+// --threads N, or one thread per core.
+int render_threads(const App& app)
+{
+    if (app.threads > 0)
+        return app.threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(std::min(cores, 64u)) : 1;
+}
+
+render::RenderStatus render(App& app, const std::vector<render::DrawSurface>& surfaces, render::RenderTarget target,
+                            std::function<void(const render::BandBuffers&)> take_band = {})
 {
     std::vector<view::Vector> lights;
     for (const objects::SceneObject* light = app.state.light_list.head(); light; light = light->next)
@@ -33,9 +46,19 @@ void render(App& app, const std::vector<render::DrawSurface>& surfaces, render::
     request.surfaces = surfaces;
     request.target = std::move(target);
     request.block_limit = app.band_block_limit;
-    request.threads = app.render_threads;
+    request.threads = render_threads(app);
     request.show_progress = [&app] { app.console.show_progress(app.screen); };
-    render::render_picture(app.screen, app.video.geometry, app.view, request);
+    request.take_band = std::move(take_band);
+    return render::render_picture(app.screen, app.screen.geometry(), app.view, request);
+}
+
+std::vector<render::DrawSurface> scene_surfaces(App& app)
+{
+    const ProgramState& state = app.state;
+    std::vector<render::DrawSurface> surfaces;
+    for (const objects::SceneObject* obj = state.object_list.head(); obj; obj = obj->next)
+        add_surface(app, surfaces, *obj, obj == state.current_object ? current_pen : other_pen);
+    return surfaces;
 }
 
 } // namespace
@@ -52,11 +75,12 @@ void render_to_screen(App& app)
 
 void render_to_file(App& app, const std::string& name)
 {
-    const ProgramState& state = app.state;
-    std::vector<render::DrawSurface> surfaces;
-    for (const objects::SceneObject* obj = state.object_list.head(); obj; obj = obj->next)
-        add_surface(app, surfaces, *obj, obj == state.current_object ? current_pen : other_pen);
-    render(app, surfaces, {render::RenderOutput::ScreenAndFile, name});
+    render(app, scene_surfaces(app), {render::RenderOutput::ScreenAndFile, name});
+}
+
+render::RenderStatus render_scene_bands(App& app, std::function<void(const render::BandBuffers&)> take_band)
+{
+    return render(app, scene_surfaces(app), {render::RenderOutput::Bands, {}}, std::move(take_band));
 }
 
 void render_key(App& app)

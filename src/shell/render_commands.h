@@ -3,8 +3,10 @@
 // (render/render_driver.h).
 #pragma once
 
+#include "render/render_driver.h"
 #include "shell/program_state.h"
 
+#include <functional>
 #include <string>
 
 namespace sw::shell {
@@ -16,6 +18,11 @@ void render_to_screen(App& app);
 // cannot be opened prints "Failed to open Targa file: %s\n" and abandons the render; a failed
 // write or close prints "Failed to write Targa file: %s\n". The session goes on either way.
 void render_to_file(App& app, const std::string& name = "data.tga");
+
+// Every object, shaded, as render_to_file draws them, into take_band alone: neither the
+// screen nor a file (render/render_driver.h). The picture is app.video.geometry's size, in bands
+// of at most app.band_block_limit block pairs.
+render::RenderStatus render_scene_bands(App& app, std::function<void(const render::BandBuffers&)> take_band);
 
 // Key 's': with objects, the whole scene into the file when show_all is on, otherwise the
 // current object onto the screen.

@@ -158,7 +158,7 @@ void clear_scene(App& app)
     state.viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
     objects::ViewpointData& data = state.viewpoint->viewpoint_data();
     data = objects::ViewpointData{};
-    const auto& geometry = app.video.geometry;
+    const auto& geometry = app.screen.geometry();
     data.aspect_ratio = static_cast<float>(geometry.screen_width) / static_cast<float>(geometry.screen_height);
     *objects::shared_bezier_data() = objects::BezierData{objects::default_bezier_net(), 0.1f};
     objects::setup_view(app.view, *state.viewpoint);
@@ -193,7 +193,7 @@ CommandResult open_command(App& app)
         std::unique_ptr<objects::SceneObject> factory = objects::new_scene_object(objects::OBJ_VIEWPOINT);
         objects::ViewpointData values;
         values.aspect_ratio =
-            static_cast<float>(app.video.geometry.screen_width) / static_cast<float>(app.video.geometry.screen_height);
+            static_cast<float>(app.screen.geometry().screen_width) / static_cast<float>(app.screen.geometry().screen_height);
         factory->extra = std::make_shared<objects::ViewpointData>(values);
         scenefile::SceneFileContents contents = scenefile::read_scene_file(file, *factory);
         std::fclose(file);

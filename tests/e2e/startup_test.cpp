@@ -138,10 +138,9 @@ TEST(CommandLine, UsageErrorsAndInformation)
         {{"--mode", "x"}, 2, "", "bad mode 'x'"},
         {{"--mode"}, 2, "", "--mode needs a value"},
         {{"--threads", "0"}, 2, "", "bad thread count '0'"},
-        {{"--threads", "65"}, 2, "", "bad thread count '65'"},
         {{"--threads=-1"}, 2, "", "bad thread count '-1'"},
         {{"--threads", "2x"}, 2, "", "bad thread count '2x'"},
-        {{"--threads"}, 2, "", "--threads needs a value"},
+        {{"--threads"}, 2, "", "--threads needs a number"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -16,13 +16,14 @@ TEST(BandBuffers, BandArithmeticFollowsScreenSizeAndBlockLimit)
     };
     const Case cases[] = {
         {640, 480, MAX_BLOCK_PAIRS, 29, 17, 493, 1},
-        {1024, 768, MAX_BLOCK_PAIRS, 77, 10, 770, 1},
-        {1024, 768, 64, 64, 10, 640, 2},
+        {1024, 768, MAX_BLOCK_PAIRS, 64, 10, 640, 2},
         {640, 480, 3, 3, 17, 51, 10},
         {320, 200, MAX_BLOCK_PAIRS, 6, 34, 204, 1},
         {800, 600, 1, 1, 13, 13, 47},
         {10922, 2, MAX_BLOCK_PAIRS, 2, 1, 2, 1},
-        {800, 600, MAX_BLOCK_PAIRS, 47, 13, 611, 1},
+        // One band for the whole picture, the limit lifted: 77 blocks of 10 rows at 1024x768.
+        {1024, 768, ONE_BAND_BLOCKS, 77, 10, 770, 1},
+        {8192, 1000, ONE_BAND_BLOCKS, 1000, 1, 1000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " limit " << c.limit);
@@ -33,14 +34,16 @@ TEST(BandBuffers, BandArithmeticFollowsScreenSizeAndBlockLimit)
         EXPECT_EQ(bands.pixels_per_block, c.rows_per_block * c.width);
         EXPECT_EQ(bands.band_rows, c.band_rows);
         EXPECT_EQ(band_count(bands), c.bands);
-        for (int32_t i = 0; i < MAX_BLOCK_PAIRS; ++i) {
-            EXPECT_EQ(bands.depth_blocks[i] != nullptr, i < c.blocks);
-            EXPECT_EQ(bands.color_blocks[i] != nullptr, i < c.blocks);
+        ASSERT_EQ(bands.depth_blocks.size(), static_cast<size_t>(c.blocks));
+        ASSERT_EQ(bands.color_blocks.size(), static_cast<size_t>(c.blocks));
+        for (int32_t i = 0; i < c.blocks; ++i) {
+            EXPECT_NE(bands.depth_blocks[i], nullptr);
+            EXPECT_NE(bands.color_blocks[i], nullptr);
         }
         release_band_buffers(bands);
         EXPECT_EQ(bands.block_count, 0);
-        EXPECT_EQ(bands.depth_blocks[0], nullptr);
-        EXPECT_EQ(bands.color_blocks[0], nullptr);
+        EXPECT_TRUE(bands.depth_blocks.empty());
+        EXPECT_TRUE(bands.color_blocks.empty());
     }
 }
 

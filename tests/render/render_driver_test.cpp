@@ -1,6 +1,6 @@
 #include "render/render_driver.h"
 
-#include "render/targa.h"
+#include "platform/targa.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -114,12 +114,12 @@ TEST(RenderDriver, TheTargetDecidesWhereThePictureGoes)
     }
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], files[1]);
-    ASSERT_EQ(files[0].size(), static_cast<size_t>(TARGA_HEADER_BYTES + WIDTH * HEIGHT * 3));
+    ASSERT_EQ(files[0].size(), static_cast<size_t>(platform::TARGA_HEADER_BYTES + WIDTH * HEIGHT * 3));
     // Header: uncompressed true colour, 640 by 48, 24 bits, top row first.
-    EXPECT_EQ(files[0].substr(0, TARGA_HEADER_BYTES),
-              std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x80\x02\x30\0\x18\x20", TARGA_HEADER_BYTES));
+    EXPECT_EQ(files[0].substr(0, platform::TARGA_HEADER_BYTES),
+              std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x80\x02\x30\0\x18\x20", platform::TARGA_HEADER_BYTES));
     auto blue_green_red = [&](int column, int row) {
-        return files[0].substr(TARGA_HEADER_BYTES + 3 * (static_cast<size_t>(row) * WIDTH + column), 3);
+        return files[0].substr(platform::TARGA_HEADER_BYTES + 3 * (static_cast<size_t>(row) * WIDTH + column), 3);
     };
     EXPECT_EQ(blue_green_red(320, 5), std::string("\0\0\x33", 3)); // 255 * 0.2
     EXPECT_EQ(blue_green_red(220, 44), std::string("\0\0\x33", 3));

@@ -78,7 +78,7 @@ Rendered render(int16_t mode, unsigned seed, int first_kind, int threads, int bl
     test::AppFixture f(mode);
     SceneMaker maker(seed);
     maker.fill(f.app, first_kind, 4);
-    f.app.render_threads = threads;
+    f.app.threads = threads;
     f.app.band_block_limit = block_limit;
     test::MessageCapture messages;
     render_to_file(f.app, file.string());
@@ -93,11 +93,11 @@ TEST(ThreadedRender, RandomScenesOfEveryKindMatchTheRenderOnOneThread)
         const int first_kind = objects::OBJ_BEZIER + static_cast<int>(trial);
         SCOPED_TRACE(testing::Message() << "trial " << trial << " mode " << mode);
         const Rendered banded = render(mode, trial, first_kind, 1, 3, dir / "banded.tga");
-        const Rendered one = render(mode, trial, first_kind, 1, render::MAX_BLOCK_PAIRS, dir / "one.tga");
+        const Rendered one = render(mode, trial, first_kind, 1, render::ONE_BAND_BLOCKS, dir / "one.tga");
         for (int threads : {2, 3}) {
             SCOPED_TRACE(testing::Message() << threads << " threads");
             const Rendered shared =
-                render(mode, trial, first_kind, threads, render::MAX_BLOCK_PAIRS, dir / "shared.tga");
+                render(mode, trial, first_kind, threads, render::ONE_BAND_BLOCKS, dir / "shared.tga");
             ASSERT_EQ(shared.file.size(), one.file.size());
             EXPECT_TRUE(shared.file == banded.file);
             EXPECT_TRUE(shared.file == one.file);
