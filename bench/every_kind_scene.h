@@ -12,13 +12,14 @@ inline objects::SceneList every_kind_scene(int16_t steps = 0)
 {
     using namespace objects;
     SceneList list;
-    const ObjectKind kinds[] = {OBJ_BEZIER, OBJ_ELLIPSOID, OBJ_HYPERBOLOID, OBJ_PARABOLOID,
-                                OBJ_PLANE,  OBJ_TORUS,     OBJ_COIL,        OBJ_HYPERBOLIC_PARABOLOID,
-                                OBJ_POLYGON, OBJ_SQUISHY,  OBJ_SECTORS,     OBJ_CONE};
+    const ObjectKind kinds[] = {OBJ_BEZIER,  OBJ_ELLIPSOID, OBJ_HYPERBOLOID, OBJ_PARABOLOID,
+                                OBJ_PLANE,   OBJ_TORUS,     OBJ_COIL,        OBJ_HYPERBOLIC_PARABOLOID,
+                                OBJ_POLYGON, OBJ_SQUISHY,   OBJ_SECTORS,     OBJ_CONE};
     int k = 0;
     for (ObjectKind kind : kinds) {
         auto obj = new_scene_object(kind);
-        obj->location = {-4.5f + 3.0f * static_cast<float>(k % 4), 3.0f - 3.0f * static_cast<float>(k / 4), 0.0f};
+        obj->location = {-4.5f + 3.0f * static_cast<float>(k % 4), 3.0f - 3.0f * static_cast<float>(k / 4),
+                         0.0f};
         obj->scale = {0.8f, 0.8f, 0.8f};
         if (obj->params && steps > 0) {
             obj->params->u_steps = steps;

@@ -37,10 +37,7 @@ void large_scene(objects::SceneList& objects, objects::SceneList& lights)
     }
 }
 
-std::string temp_path(const char* name)
-{
-    return (std::filesystem::temp_directory_path() / name).string();
-}
+std::string temp_path(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
 void save_large_scene(benchmark::State& state)
 {
@@ -49,7 +46,8 @@ void save_large_scene(benchmark::State& state)
     auto viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
     const std::string path = temp_path("scenewright-bench-save.val");
     for (auto _ : state) {
-        if (scenefile::save_scene(path, *viewpoint, objects.head(), lights.head()) != scenefile::SaveStatus::Saved)
+        if (scenefile::save_scene(path, *viewpoint, objects.head(), lights.head()) !=
+            scenefile::SaveStatus::Saved)
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -50,7 +50,8 @@ void shaded_render(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         shell::render_to_file(app, name);
-        render_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        render_ns +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
 
     // Covered pixels: those the render gave a colour.
@@ -60,9 +61,9 @@ void shaded_render(benchmark::State& state)
     for (size_t i = platform::TARGA_HEADER_BYTES; i + 2 < bytes.size(); i += 3)
         covered += (bytes[i] | bytes[i + 1] | bytes[i + 2]) != 0;
     state.counters["covered_pixels"] = static_cast<double>(covered);
-    state.counters["ns_per_covered_pixel"] = benchmark::Counter(
-        static_cast<double>(covered) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_covered_pixel"] =
+        benchmark::Counter(static_cast<double>(covered) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     const double kernel = shading_kernel_ns_per_pixel();
     state.counters["kernel_ns_per_covered_pixel"] = kernel;
     if (covered > 0 && kernel > 0.0)

@@ -108,8 +108,8 @@ void shading_kernel(benchmark::State& state)
     sw::render::ShadeBatch batch;
     for (auto _ : state)
         shade_all(lighting, pixels, batch);
-    state.counters["ns_per_covered_pixel"] =
-        benchmark::Counter(PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_covered_pixel"] = benchmark::Counter(
+        PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void shading_kernel_scalar(benchmark::State& state)
@@ -133,8 +133,8 @@ void shading_kernel_scalar(benchmark::State& state)
             benchmark::DoNotOptimize(out);
         }
     }
-    state.counters["ns_per_covered_pixel"] =
-        benchmark::Counter(PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_covered_pixel"] = benchmark::Counter(
+        PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace
@@ -155,8 +155,9 @@ double shading_kernel_ns_per_pixel()
         const auto start = std::chrono::steady_clock::now();
         for (int pass = 0; pass < 20; ++pass)
             shade_all(lighting, pixels, batch);
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                          (20.0 * PIXELS);
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+            (20.0 * PIXELS);
         if (run == 0 || ns < best)
             best = ns;
     }

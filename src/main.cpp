@@ -142,8 +142,8 @@ int main(int argc, char** argv)
             }
             int threads = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
-            if (value.empty() || value[0] == '+' || error != std::errc() || end != value.data() + value.size() ||
-                threads < 1)
+            if (value.empty() || value[0] == '+' || error != std::errc() ||
+                end != value.data() + value.size() || threads < 1)
                 return usage_error("bad thread count '" + value + "': give a whole number from 1");
             batch.threads = threads;
         } else {
@@ -152,7 +152,8 @@ int main(int argc, char** argv)
     }
     if (batch_mode) {
         if (headless || mode_given)
-            return usage_error("-o writes its files without a session: --headless and --mode do not go with it");
+            return usage_error(
+                "-o writes its files without a session: --headless and --mode do not go with it");
         if (positional.empty())
             return usage_error("-o needs a scene file to read");
         if (positional.size() > 1)

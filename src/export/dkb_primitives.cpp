@@ -150,7 +150,8 @@ void torus(TextSink& out, const SceneObject& obj)
     // The quartic has the object's radii at unit scale: a scaled torus says so on a line of its
     // own, written only when the scale is not 1 within 0.0001, so a unit torus is as it was.
     const view::Vector& s = obj.scale;
-    if (std::fabs(d(s.x) - 1.0) > 0.0001 || std::fabs(d(s.y) - 1.0) > 0.0001 || std::fabs(d(s.z) - 1.0) > 0.0001)
+    if (std::fabs(d(s.x) - 1.0) > 0.0001 || std::fabs(d(s.y) - 1.0) > 0.0001 ||
+        std::fabs(d(s.z) - 1.0) > 0.0001)
         scale_line(out, obj, Precision::Six);
     rotate_lines(out, obj, Precision::Six, 0.0001);
     translate_line_if_moved(out, obj);

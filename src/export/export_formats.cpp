@@ -69,7 +69,8 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view suffix)
         return false;
     name.remove_prefix(name.size() - suffix.size());
     for (size_t i = 0; i < suffix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
+        if (std::tolower(static_cast<unsigned char>(name[i])) !=
+            std::tolower(static_cast<unsigned char>(suffix[i])))
             return false;
     return true;
 }
@@ -102,8 +103,8 @@ ExportStatus export_scene(const ExportFormat& format, const std::string& name, c
 {
     const std::string companion = companion_name(format, name);
     const ExportNames names{leaf_name(name), leaf_name(companion)};
-    const ExportStatus status =
-        write_export_file(name, format.what, [&](std::FILE* file) { return format.write(file, scene, names); });
+    const ExportStatus status = write_export_file(
+        name, format.what, [&](std::FILE* file) { return format.write(file, scene, names); });
     if (status != ExportStatus::Written || companion.empty())
         return status;
     const ExportStatus second = write_export_file(

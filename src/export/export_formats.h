@@ -25,7 +25,7 @@ enum class FormatId {
     FlatTriangles,   // key 't'
     SmoothTriangles, // key 'T'
     PovRay,
-    Obj,             // with its .mtl beside it
+    Obj, // with its .mtl beside it
     Stl,
 };
 

@@ -61,16 +61,20 @@ MeshTriangle oriented_triangle(const GridCorner& a, const GridCorner& b, const G
                                std::array<uint32_t, 3> corner)
 {
     // The face normal in double: the edges of a fine grid are short.
-    const double e1[3] = {static_cast<double>(b.point.x) - a.point.x, static_cast<double>(b.point.y) - a.point.y,
+    const double e1[3] = {static_cast<double>(b.point.x) - a.point.x,
+                          static_cast<double>(b.point.y) - a.point.y,
                           static_cast<double>(b.point.z) - a.point.z};
-    const double e2[3] = {static_cast<double>(c.point.x) - a.point.x, static_cast<double>(c.point.y) - a.point.y,
+    const double e2[3] = {static_cast<double>(c.point.x) - a.point.x,
+                          static_cast<double>(c.point.y) - a.point.y,
                           static_cast<double>(c.point.z) - a.point.z};
-    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                   e1[0] * e2[1] - e1[1] * e2[0]};
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     MeshTriangle t{corner, {0.0f, 0.0f, 0.0f}, false};
     if (!(len > 0.0) || !std::isfinite(len))
         return t;
-    Vector face{static_cast<float>(n[0] / len), static_cast<float>(n[1] / len), static_cast<float>(n[2] / len)};
+    Vector face{static_cast<float>(n[0] / len), static_cast<float>(n[1] / len),
+                static_cast<float>(n[2] / len)};
     const double da = ddot(face, a.normal);
     const double db = ddot(face, b.normal);
     const double dc = ddot(face, c.normal);

@@ -140,8 +140,8 @@ void put_matrix(std::string& out, const Frame& f)
 {
     out += "  matrix <";
     for (int r = 0; r < 4; ++r)
-        appendf(out, "%s%s, %s, %s", r == 0 ? "" : ",\n          ", num(f.row[r].x).text, num(f.row[r].y).text,
-                num(f.row[r].z).text);
+        appendf(out, "%s%s, %s, %s", r == 0 ? "" : ",\n          ", num(f.row[r].x).text,
+                num(f.row[r].y).text, num(f.row[r].z).text);
     out += ">\n";
 }
 
@@ -291,9 +291,9 @@ bool plane(std::string& out, const SceneObject& obj, const Frame& frame)
     const double u0 = p.u_min, u1 = p.u_max, v0 = p.v_min, v1 = p.v_max;
     if (!(u0 != u1) || !(v0 != v1) || !std::isfinite(u1 - u0) || !std::isfinite(v1 - v0))
         return false;
-    appendf(out, "polygon { 5, <%s, %s>, <%s, %s>, <%s, %s>, <%s, %s>, <%s, %s>\n", num(u0).text, num(v0).text,
-            num(u0).text, num(v1).text, num(u1).text, num(v1).text, num(u1).text, num(v0).text, num(u0).text,
-            num(v0).text);
+    appendf(out, "polygon { 5, <%s, %s>, <%s, %s>, <%s, %s>, <%s, %s>, <%s, %s>\n", num(u0).text,
+            num(v0).text, num(u0).text, num(v1).text, num(u1).text, num(v1).text, num(u1).text, num(v0).text,
+            num(u0).text, num(v0).text);
     put_matrix(out, frame);
     return true;
 }
@@ -308,8 +308,8 @@ bool bezier_patch(std::string& out, const SceneObject& obj, const Frame& frame)
     out += "bicubic_patch { type 1 flatness 0 u_steps 4 v_steps 4\n";
     for (size_t i = 0; i < patch.control_points.size(); ++i) {
         const Vec3 p = vec(patch.control_points[i]);
-        appendf(out, "%s<%s, %s, %s>%s", i % 4 == 0 ? "  " : ", ", num(p.x).text, num(p.y).text, num(p.z).text,
-                i + 1 == patch.control_points.size() ? "\n" : (i % 4 == 3 ? ",\n" : ""));
+        appendf(out, "%s<%s, %s, %s>%s", i % 4 == 0 ? "  " : ", ", num(p.x).text, num(p.y).text,
+                num(p.z).text, i + 1 == patch.control_points.size() ? "\n" : (i % 4 == 3 ? ",\n" : ""));
     }
     put_matrix(out, frame);
     return true;
@@ -335,10 +335,7 @@ ShapeWriter shape_writer(objects::Shape shape)
 
 // --- Meshes ---------------------------------------------------------------------------------
 
-void put_list_head(TextSink& out, const char* name, size_t count)
-{
-    out.print("  %s { %zu", name, count);
-}
+void put_list_head(TextSink& out, const char* name, size_t count) { out.print("  %s { %zu", name, count); }
 
 // The mesh in world coordinates. A smooth triangle takes its corners' normals; a flat one
 // (normals straddling its face) takes its face normal at all three corners, which POV-Ray
@@ -416,7 +413,8 @@ void write_object(TextSink& out, const SceneObject& obj, int place)
         out.print("\n// %s: a polyline, which the shaded preview does not draw\n", label.c_str());
         return;
     }
-    const bool drawn = row.shape == objects::Shape::BezierPatch ? obj.params.has_value() : drawn_params(obj) != nullptr;
+    const bool drawn =
+        row.shape == objects::Shape::BezierPatch ? obj.params.has_value() : drawn_params(obj) != nullptr;
     if (!drawn) {
         out.print("\n// %s: draws nothing (no parameter block or a step count below 1)\n", label.c_str());
         return;
@@ -481,9 +479,10 @@ void write_header(TextSink& out, const SceneObject& viewpoint, const std::string
     if (std::isfinite(aspect) && aspect >= 1.0 / 16.0 && aspect <= 16.0)
         height = std::max(1, static_cast<int>(std::lround(COMMAND_WIDTH / aspect)));
     out.put("#version 3.7;\n");
-    out.print("// Written by scenewright. Rendered with square pixels, at the viewpoint's aspect ratio %.6g,\n"
-              "// it shows what the shaded preview shows:\n",
-              static_cast<double>(viewpoint.viewpoint_data().aspect_ratio));
+    out.print(
+        "// Written by scenewright. Rendered with square pixels, at the viewpoint's aspect ratio %.6g,\n"
+        "// it shows what the shaded preview shows:\n",
+        static_cast<double>(viewpoint.viewpoint_data().aspect_ratio));
     out.print("//   povray +I%s +O%s +W%d +H%d File_Gamma=1.0\n", shell_word(file).c_str(),
               shell_word(stem_of(file) + ".png").c_str(), COMMAND_WIDTH, height);
     out.put("// The preview's colours are linear: File_Gamma=1.0 keeps POV-Ray from gamma-encoding them.\n"
@@ -524,7 +523,8 @@ bool pov_camera(const SceneObject& viewpoint, PovCamera& camera)
     // Screen X, Y and W of a direction d from the eye are k[0].d, k[1].d and k[2].d.
     const Vec3 k[3] = {{m[0][0], m[1][0], m[2][0]}, {m[0][1], m[1][1], m[2][1]}, {m[0][3], m[1][3], m[2][3]}};
     Vec3 direction, right, up;
-    if (!solve(k, {0.0, 0.0, 1.0}, direction) || !solve(k, {static_cast<double>(view.screen_width), 0.0, 0.0}, right) ||
+    if (!solve(k, {0.0, 0.0, 1.0}, direction) ||
+        !solve(k, {static_cast<double>(view.screen_width), 0.0, 0.0}, right) ||
         !solve(k, {0.0, static_cast<double>(view.screen_height), 0.0}, up))
         return false;
     // The matrix is a turn, a scale and the perspective, in floats: its axes are square to each

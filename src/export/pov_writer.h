@@ -32,7 +32,8 @@ bool pov_camera(const objects::SceneObject& viewpoint, PovCamera& camera);
 
 // Writes the whole file; name is the file's own name for the render command in its opening
 // comment ("scene.pov" when empty). False when a write failed; the caller closes the file.
-bool write_pov_scene(std::FILE* file, const objects::SceneObject& viewpoint, const objects::SceneObject* lights,
-                     const objects::SceneObject* objects, const std::string& name);
+bool write_pov_scene(std::FILE* file, const objects::SceneObject& viewpoint,
+                     const objects::SceneObject* lights, const objects::SceneObject* objects,
+                     const std::string& name);
 
 } // namespace sw::exporter

@@ -27,7 +27,8 @@ Vector half(const Vector& a, const Vector& b) { return {(a.x + b.x) / 2, (a.y + 
 // read before any result is written, so the outputs may alias the input.
 void split_curve(const ControlNet& net, int first, int step, ControlNet& a, ControlNet& b)
 {
-    const Vector p0 = net[first], p1 = net[first + step], p2 = net[first + 2 * step], p3 = net[first + 3 * step];
+    const Vector p0 = net[first], p1 = net[first + step], p2 = net[first + 2 * step],
+                 p3 = net[first + 3 * step];
     const Vector bb = half(p0, p1), e = half(p1, p2), h = half(p2, p3);
     const Vector b2 = half(bb, e), e2 = half(e, h);
     const Vector m = half(b2, e2);
@@ -220,7 +221,8 @@ void draw_patch_quad(const SceneObject& obj, const BezierPiece& piece, const Col
         const float len = view::length(normal);
         if (len > 0.0f)
             normal = {normal.x / len, normal.y / len, normal.z / len};
-        polygon.vertices[k].set_surface(corners[k].x, corners[k].y, corners[k].z, normal.x, normal.y, normal.z);
+        polygon.vertices[k].set_surface(corners[k].x, corners[k].y, corners[k].z, normal.x, normal.y,
+                                        normal.z);
     }
     ctx.renderer->render_polygon(polygon, ctx.view.transformation.forward);
 }

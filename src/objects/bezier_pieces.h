@@ -20,7 +20,7 @@ using ControlNet = std::array<Vector, 16>;
 inline constexpr int MAX_BEZIER_DEPTH = 8;
 
 struct BezierPiece {
-    ControlNet net; // local coordinates
+    ControlNet net;             // local coordinates
     float u0 = 0.0f, u1 = 1.0f; // the piece's u range on the patch (rows of the net go with u)
     float v0 = 0.0f, v1 = 1.0f; // its v range (columns go with v)
 
@@ -38,7 +38,6 @@ struct BezierPiece {
 // visit with every piece, in drawing order. A patch without a parameter block has no pieces.
 // The flatness test prints the messages of degenerate pieces, as the draw does.
 void for_each_bezier_piece(const SceneObject& obj, const std::function<void(const BezierPiece&)>& visit);
-
 
 // Every row split at its midpoint: low gets v in [0, 1/2], high v in [1/2, 1]. The outputs may
 // be the input.

@@ -24,8 +24,7 @@ public:
         : u_min_(p.u_min), v_min_(p.v_min), u_steps_(p.u_steps), v_steps_(p.v_steps),
           du_((p.u_max - p.u_min) / static_cast<float>(p.u_steps)),
           dv_((p.v_max - p.v_min) / static_cast<float>(p.v_steps))
-    {
-    }
+    {}
 
     int u_steps() const { return u_steps_; }
     int v_steps() const { return v_steps_; }
@@ -33,7 +32,8 @@ public:
     float du() const { return du_; }
 
     // The v_steps + 1 grid values of v from v_min up: value(j, v) for j = 0 to v_steps.
-    template <typename Value> void each_v(Value&& value) const
+    template <typename Value>
+    void each_v(Value&& value) const
     {
         float v = v_min_;
         for (int j = 0; j <= v_steps_; ++j) {
@@ -44,7 +44,8 @@ public:
 
     // The curves of constant u, the lowest first; along each point(j, u, v) for j = 0 to
     // v_steps, j = 0 starting the curve.
-    template <typename Point> void curves_of_constant_u(Point&& point) const
+    template <typename Point>
+    void curves_of_constant_u(Point&& point) const
     {
         float u = u_min_;
         for (int i = 0; i <= u_steps_; ++i) {
@@ -55,7 +56,8 @@ public:
 
     // The curves of constant v, the lowest first; along each point(j, u, v) for j = 0 to
     // u_steps, j = 0 starting the curve.
-    template <typename Point> void curves_of_constant_v(Point&& point) const
+    template <typename Point>
+    void curves_of_constant_v(Point&& point) const
     {
         float v = v_min_;
         for (int i = 0; i <= v_steps_; ++i) {
@@ -70,7 +72,8 @@ public:
 
     // Every cell, strip by strip (the strips of constant u outside, v inside): cell(i, j,
     // corners) with corners[k] the (u, v) of corner A, B, C, D.
-    template <typename Cell> void cells(Cell&& cell) const
+    template <typename Cell>
+    void cells(Cell&& cell) const
     {
         float u = u_min_;
         for (int i = 0; i < u_steps_; ++i) {
@@ -106,14 +109,14 @@ inline const SurfaceParams* walkable_grid(const SceneObject& obj)
 // evaluate(obj, u, v) gives what is kept of the corner at (u, v); the corners are evaluated
 // line by line of constant u, v upwards: the first strip's lower line, then each strip's upper
 // line. (A template argument, so that the evaluation inlines into the walk.)
-template <typename Corner, Corner (*evaluate)(const SceneObject& obj, float u, float v)> class GridStrips {
+template <typename Corner, Corner (*evaluate)(const SceneObject& obj, float u, float v)>
+class GridStrips {
 public:
     // obj must have a walkable grid.
     explicit GridStrips(const SceneObject& obj)
-        : obj_(obj), grid_(*obj.params), u_(grid_.u_min()),
-          left_(static_cast<size_t>(grid_.v_steps()) + 1), right_(static_cast<size_t>(grid_.v_steps()) + 1)
-    {
-    }
+        : obj_(obj), grid_(*obj.params), u_(grid_.u_min()), left_(static_cast<size_t>(grid_.v_steps()) + 1),
+          right_(static_cast<size_t>(grid_.v_steps()) + 1)
+    {}
 
     int strips() const { return grid_.u_steps(); }
     int cells() const { return grid_.v_steps(); }

@@ -21,7 +21,8 @@ constexpr ObjectOps surface_ops(decltype(ObjectOps::draw) draw, decltype(ObjectO
 
 // A light is placed by its origin alone and is never drawn, turned or moved by the keys.
 constexpr ObjectOps light_ops{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr ObjectOps viewpoint_ops{nullptr, nullptr, nullptr, rotate_viewpoint, rotate_viewpoint, translate, scale_by};
+constexpr ObjectOps viewpoint_ops{nullptr,          nullptr,   nullptr, rotate_viewpoint,
+                                  rotate_viewpoint, translate, scale_by};
 
 ExtraRecord no_extra() { return std::monostate{}; }
 ExtraRecord viewpoint_extra() { return shared_viewpoint_data(); }
@@ -56,36 +57,34 @@ constexpr KindDescriptor rows[OBJ_KIND_COUNT] = {
     {OBJ_BEZIER, "Bezier patch", '1', "Bezier", SceneRole::Surface, object_frame, unit_range(3, 3),
      bezier_extra, surface_ops(draw_bezier, bezier_point, bezier_normal), P::Frame, false, true,
      S::BezierPatch, true},
-    {OBJ_ELLIPSOID, "Ellipsoid", '2', "Ellipse", SceneRole::Surface, object_frame, unit_range(8, 8),
-     no_extra, surface_ops(draw_grid, ellipsoid_point, ellipsoid_normal), P::Frame, false, true,
-     S::Ellipsoid, true},
-    {OBJ_HYPERBOLOID, "Hyperboloid", '3', "Hyperboloid", SceneRole::Surface, object_frame,
-     unit_range(8, 8), no_extra, surface_ops(draw_grid, hyperboloid_point, hyperboloid_normal),
-     P::Frame, false, true, S::Hyperboloid, true},
-    {OBJ_PARABOLOID, "Paraboloid", '4', "Paraboloid", SceneRole::Surface, object_frame,
-     unit_range(8, 8), no_extra, surface_ops(draw_grid, paraboloid_point, paraboloid_normal),
-     P::Frame, false, true, S::Paraboloid, true},
+    {OBJ_ELLIPSOID, "Ellipsoid", '2', "Ellipse", SceneRole::Surface, object_frame, unit_range(8, 8), no_extra,
+     surface_ops(draw_grid, ellipsoid_point, ellipsoid_normal), P::Frame, false, true, S::Ellipsoid, true},
+    {OBJ_HYPERBOLOID, "Hyperboloid", '3', "Hyperboloid", SceneRole::Surface, object_frame, unit_range(8, 8),
+     no_extra, surface_ops(draw_grid, hyperboloid_point, hyperboloid_normal), P::Frame, false, true,
+     S::Hyperboloid, true},
+    {OBJ_PARABOLOID, "Paraboloid", '4', "Paraboloid", SceneRole::Surface, object_frame, unit_range(8, 8),
+     no_extra, surface_ops(draw_grid, paraboloid_point, paraboloid_normal), P::Frame, false, true,
+     S::Paraboloid, true},
     {OBJ_PLANE, "Plane", '5', "Plane", SceneRole::Surface, object_frame,
      SurfaceParams{-1.0f, 1.0f, -1.0f, 1.0f, 4, 4}, no_extra,
      surface_ops(draw_grid, plane_point, plane_normal), P::Frame, false, true, S::Plane, true},
-    {OBJ_TORUS, "Torus", '6', "Torus", SceneRole::Surface, object_frame, unit_range(8, 16),
-     torus_extra, surface_ops(draw_grid, torus_point, torus_normal), P::Frame, false, true, S::Torus,
-     true},
+    {OBJ_TORUS, "Torus", '6', "Torus", SceneRole::Surface, object_frame, unit_range(8, 16), torus_extra,
+     surface_ops(draw_grid, torus_point, torus_normal), P::Frame, false, true, S::Torus, true},
     {OBJ_COIL, "Coil", '7', "Coil", SceneRole::Surface, object_frame, unit_range(16, 8), coil_extra,
      surface_ops(draw_grid, coil_point, coil_normal), P::Frame, true, true, S::GridSurface, true},
-    {OBJ_HYPERBOLIC_PARABOLOID, "Hyperbolic paraboloid", '8', "Hyperbolic Paraboloid",
-     SceneRole::Surface, object_frame, SurfaceParams{0.3f, 0.7f, 0.3f, 0.7f, 8, 8}, no_extra,
-     surface_ops(draw_grid, hyperbolic_paraboloid_point, hyperbolic_paraboloid_normal), P::Frame,
-     false, true, S::GridSurface, true},
-    {OBJ_POLYGON, "Polygon", '9', "Polygon", SceneRole::Surface, object_frame, std::nullopt,
-     polygon_extra, surface_ops(draw_polygon, polygon_point, polygon_surface_normal), P::Frame, false,
-     true, S::Polyline, false},
+    {OBJ_HYPERBOLIC_PARABOLOID, "Hyperbolic paraboloid", '8', "Hyperbolic Paraboloid", SceneRole::Surface,
+     object_frame, SurfaceParams{0.3f, 0.7f, 0.3f, 0.7f, 8, 8}, no_extra,
+     surface_ops(draw_grid, hyperbolic_paraboloid_point, hyperbolic_paraboloid_normal), P::Frame, false, true,
+     S::GridSurface, true},
+    {OBJ_POLYGON, "Polygon", '9', "Polygon", SceneRole::Surface, object_frame, std::nullopt, polygon_extra,
+     surface_ops(draw_polygon, polygon_point, polygon_surface_normal), P::Frame, false, true, S::Polyline,
+     false},
     {OBJ_SQUISHY, "Squishy", '0', "Squishy", SceneRole::Surface, object_frame, unit_range(16, 16),
      squishy_extra, surface_ops(draw_grid, squishy_point, squishy_normaler), P::Frame, true, true,
      S::GridSurface, true},
     {OBJ_SECTORS, "Sector grid", '\0', "", SceneRole::Surface, object_frame, unit_range(16, 36),
-     sectors_extra, surface_ops(draw_sector_grid, sectors_point, sectors_normal), P::Frame, false,
-     true, S::GridSurface, true},
+     sectors_extra, surface_ops(draw_sector_grid, sectors_point, sectors_normal), P::Frame, false, true,
+     S::GridSurface, true},
     {OBJ_CONE, "Cone", 'C', "Cone", SceneRole::Surface, object_frame, unit_range(8, 8), no_extra,
      surface_ops(draw_grid, cone_point, cone_normal), P::Frame, false, true, S::Cone, true},
 };
@@ -101,10 +100,9 @@ static_assert(rows_in_kind_order());
 
 // The creation menu lists the light after the squishy surface.
 constexpr const KindDescriptor* menu_rows[] = {
-    &rows[OBJ_BEZIER], &rows[OBJ_ELLIPSOID], &rows[OBJ_HYPERBOLOID],
-    &rows[OBJ_PARABOLOID], &rows[OBJ_PLANE], &rows[OBJ_TORUS],
-    &rows[OBJ_COIL], &rows[OBJ_HYPERBOLIC_PARABOLOID], &rows[OBJ_POLYGON],
-    &rows[OBJ_SQUISHY], &rows[OBJ_LIGHT], &rows[OBJ_CONE],
+    &rows[OBJ_BEZIER],  &rows[OBJ_ELLIPSOID], &rows[OBJ_HYPERBOLOID], &rows[OBJ_PARABOLOID],
+    &rows[OBJ_PLANE],   &rows[OBJ_TORUS],     &rows[OBJ_COIL],        &rows[OBJ_HYPERBOLIC_PARABOLOID],
+    &rows[OBJ_POLYGON], &rows[OBJ_SQUISHY],   &rows[OBJ_LIGHT],       &rows[OBJ_CONE],
 };
 
 } // namespace

@@ -92,24 +92,23 @@ inline constexpr int POLYGON_MAX_VERTICES = 32;
 
 struct PolygonData {
     int16_t vertex_count = 0;
-    int16_t closed = 0;            // 1 if the last vertex joins the first
-    std::vector<Vector> vertices;  // local coordinates; may hold fewer than vertex_count
+    int16_t closed = 0;           // 1 if the last vertex joins the first
+    std::vector<Vector> vertices; // local coordinates; may hold fewer than vertex_count
 };
 
 inline constexpr int SECTOR_RADIALS = 180;
 inline constexpr int SECTOR_COUNT = 32;
 
 struct SectorGrid {
-    float sector_length = 0.0f; // radius of the disk
-    int16_t display_type = 0;   // 1 leaves empty cells unfilled
+    float sector_length = 0.0f;                       // radius of the disk
+    int16_t display_type = 0;                         // 1 leaves empty cells unfilled
     uint8_t cells[SECTOR_RADIALS][SECTOR_COUNT] = {}; // rows are radials, columns sectors outwards
 };
 
 // The viewpoint and every factory-made Bezier patch share one record (shared_ptr to a
 // process-wide instance); the scene-file reader gives each its own.
-using ExtraRecord = std::variant<std::monostate, std::shared_ptr<ViewpointData>,
-                                 std::shared_ptr<BezierData>, TorusData, CoilData, SquishyData,
-                                 PolygonData, std::unique_ptr<SectorGrid>>;
+using ExtraRecord = std::variant<std::monostate, std::shared_ptr<ViewpointData>, std::shared_ptr<BezierData>,
+                                 TorusData, CoilData, SquishyData, PolygonData, std::unique_ptr<SectorGrid>>;
 
 struct SceneObject;
 struct DrawContext; // draw_context.h: the screen, the view and the renderer that draw uses
@@ -131,13 +130,13 @@ struct ObjectOps {
 struct SceneObject {
     const ObjectOps* ops = nullptr; // the kind's row's operations; set by the factory
     ObjectKind kind = OBJ_LIGHT;
-    SceneObject* next = nullptr;    // next entry of the list that holds the object
+    SceneObject* next = nullptr; // next entry of the list that holds the object
     Color color;
     Vector location{0.0f, 0.0f, 0.0f};
-    Vector direction{0.0f, 1.0f, 0.0f}; // world vector onto which local z is mapped
-    Vector up{0.0f, 0.0f, 1.0f};        // world vector onto which local y is mapped
-    Vector right{1.0f, 0.0f, 0.0f};     // world vector onto which local x is mapped
-    Vector scale{1.0f, 1.0f, 1.0f};     // applied to local x, y and z before the frame
+    Vector direction{0.0f, 1.0f, 0.0f};  // world vector onto which local z is mapped
+    Vector up{0.0f, 0.0f, 1.0f};         // world vector onto which local y is mapped
+    Vector right{1.0f, 0.0f, 0.0f};      // world vector onto which local x is mapped
+    Vector scale{1.0f, 1.0f, 1.0f};      // applied to local x, y and z before the frame
     std::optional<SurfaceParams> params; // absent for the viewpoint, lights and polygons
     ExtraRecord extra;
 

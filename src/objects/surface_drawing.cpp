@@ -60,7 +60,7 @@ void draw_grid_wireframe(const SceneObject& obj, const Vector& pen, DrawContext&
 void draw_grid_shaded(const SceneObject& obj, DrawContext& ctx, const GridWalk& grid)
 {
     render::ScanPolygon polygon;
-    grid.cells([&](int, int, const float (&corners)[4][2]) {
+    grid.cells([&](int, int, const float(&corners)[4][2]) {
         for (int k = 0; k < 4; ++k) {
             Vector point, normal;
             obj.ops->surface_point(obj, corners[k][0], corners[k][1], point);
@@ -99,8 +99,8 @@ void draw_grid(const SceneObject& obj, const Color& pen, DrawContext& ctx)
 void draw_polygon(const SceneObject& obj, const Color& pen, DrawContext& ctx)
 {
     const PolygonData& data = obj.polygon();
-    const int n = std::min({static_cast<int>(data.vertex_count), static_cast<int>(data.vertices.size()),
-                            POLYGON_MAX_VERTICES});
+    const int n = std::min(
+        {static_cast<int>(data.vertex_count), static_cast<int>(data.vertices.size()), POLYGON_MAX_VERTICES});
     if (n <= 0)
         return;
     Vector world[POLYGON_MAX_VERTICES];
@@ -142,7 +142,7 @@ void draw_sector_grid(const SceneObject& obj, const Color&, DrawContext& ctx)
         return;
     const view::Matrix& m = ctx.view.transformation.forward;
     ctx.screen.set_color(15);
-    GridWalk(*p).cells([&](int i, int j, const float (&corners)[4][2]) {
+    GridWalk(*p).cells([&](int i, int j, const float(&corners)[4][2]) {
         platform::Point points[4];
         bool drawable = true;
         for (int k = 0; k < 4; ++k) {

@@ -126,8 +126,8 @@ void torus_normal(const SceneObject& obj, float u, float v, Vector& out)
     const float theta = turn(u);
     const float phi = turn(v);
     const double ring = torus.k + torus.a * dsin(phi);
-    const Vector d_phi = floats(-torus.a * dsin(phi), torus.a * dcos(phi) * dcos(theta),
-                                torus.a * dcos(phi) * dsin(theta));
+    const Vector d_phi =
+        floats(-torus.a * dsin(phi), torus.a * dcos(phi) * dcos(theta), torus.a * dcos(phi) * dsin(theta));
     const Vector d_theta = floats(0.0, -ring * dsin(theta), ring * dcos(theta));
     const Vector n = cross(d_phi, d_theta);
     const float len = view::length(n);
@@ -155,8 +155,8 @@ void coil_normal(const SceneObject& obj, float u, float v, Vector& out)
     const float theta = turn(u);
     const float phi = turn(v);
     const double ring = coil.k + coil.a * dsin(phi);
-    const Vector d_phi = floats(-coil.a * dsin(phi), coil.a * dcos(phi) * dcos(theta),
-                                coil.a * dcos(phi) * dsin(theta));
+    const Vector d_phi =
+        floats(-coil.a * dsin(phi), coil.a * dcos(phi) * dcos(theta), coil.a * dcos(phi) * dsin(theta));
     const Vector d_theta = floats(coil.c, -ring * dsin(theta), ring * dcos(theta));
     Vector n = cross(d_phi, d_theta);
     if (!view::try_normalize(n)) {
@@ -167,8 +167,8 @@ void coil_normal(const SceneObject& obj, float u, float v, Vector& out)
     // Orient away from the helix at the centre of this cross-section.
     Vector point;
     coil_point(obj, u, v, point);
-    const Vector centre = floats(static_cast<double>(coil.c) * theta, coil.k * dcos(theta),
-                                 coil.k * dsin(theta));
+    const Vector centre =
+        floats(static_cast<double>(coil.c) * theta, coil.k * dcos(theta), coil.k * dsin(theta));
     Vector radial = point - centre;
     if (view::try_normalize(radial) && dot(radial, n) < 0.0f)
         n = {-n.x, -n.y, -n.z};
@@ -189,8 +189,8 @@ void squishy_normaler(const SceneObject& obj, float u, float v, Vector& out)
     const SquishyData& squishy = obj.squishy();
     const float theta = turn(u);
     const float phi = turn(v);
-    const Vector d_theta = floats(-squishy.c * dsin(theta) * dcos(phi),
-                                  -squishy.c * dsin(theta) * dsin(phi), 1.0);
+    const Vector d_theta =
+        floats(-squishy.c * dsin(theta) * dcos(phi), -squishy.c * dsin(theta) * dsin(phi), 1.0);
     const Vector d_phi = floats(-(squishy.a + squishy.c * dcos(theta)) * dsin(phi),
                                 (squishy.b + squishy.c * dcos(theta)) * dcos(phi), 0.0);
     Vector n = cross(d_theta, d_phi);
@@ -216,18 +216,15 @@ void sectors_point(const SceneObject& obj, float u, float v, Vector& out)
 {
     const float radius = obj.sectors().sector_length;
     const float phi = turn(v);
-    out = floats(static_cast<double>(u) * radius * dcos(phi),
-                 static_cast<double>(u) * radius * dsin(phi), 0.0);
+    out =
+        floats(static_cast<double>(u) * radius * dcos(phi), static_cast<double>(u) * radius * dsin(phi), 0.0);
 }
 
 void sectors_normal(const SceneObject&, float, float, Vector& out) { out = {0.0f, 0.0f, 1.0f}; }
 
 void polygon_point(const SceneObject&, float, float, Vector&) {}
 
-void polygon_surface_normal(const SceneObject&, float, float, Vector& out)
-{
-    out = {1.0f, 0.0f, 0.0f};
-}
+void polygon_surface_normal(const SceneObject&, float, float, Vector& out) { out = {1.0f, 0.0f, 0.0f}; }
 
 namespace {
 

@@ -65,7 +65,7 @@ void scale_by(SceneObject& obj, const Vector& factors)
 view::Camera camera_of(const SceneObject& viewpoint)
 {
     const ViewpointData& data = viewpoint.viewpoint_data();
-    return view::Camera{viewpoint.location, viewpoint.up,           data.look_at,
+    return view::Camera{viewpoint.location, viewpoint.up,       data.look_at,
                         data.dist,          data.field_of_view, data.aspect_ratio};
 }
 

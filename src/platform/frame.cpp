@@ -115,7 +115,8 @@ void add_info_strip(const Frame& picture, std::string_view line, Frame& out)
     if (out.width != picture.width || out.height != picture.height + INFO_STRIP_HEIGHT)
         out.resize(picture.width, picture.height + INFO_STRIP_HEIGHT);
     std::copy(picture.pixels.begin(), picture.pixels.end(), out.pixels.begin());
-    std::fill(out.pixels.begin() + static_cast<ptrdiff_t>(picture.pixels.size()), out.pixels.end(), TEXT_BACKGROUND);
+    std::fill(out.pixels.begin() + static_cast<ptrdiff_t>(picture.pixels.size()), out.pixels.end(),
+              TEXT_BACKGROUND);
     const int columns = std::min<int>(static_cast<int>(line.size()), out.width / CELL);
     for (int col = 0; col < columns; ++col)
         draw_cell(out, col * CELL, picture.height + 1, line[static_cast<size_t>(col)], false);

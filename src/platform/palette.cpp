@@ -11,8 +11,7 @@ Palette build_palette()
         for (int g = 0; g < 8; ++g)
             for (int b = 0; b < 4; ++b)
                 palette[static_cast<size_t>(32 * r + 4 * g + b)] = {
-                    static_cast<uint8_t>(9 * r), static_cast<uint8_t>(9 * g),
-                    static_cast<uint8_t>(21 * b)};
+                    static_cast<uint8_t>(9 * r), static_cast<uint8_t>(9 * g), static_cast<uint8_t>(21 * b)};
     return palette;
 }
 

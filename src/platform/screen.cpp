@@ -82,15 +82,12 @@ void Screen::set_fill_style(FillStyle style, int color)
     case FillStyle::Empty:
     case FillStyle::Solid:
     case FillStyle::CrossHatch:
-    case FillStyle::CloseDot:
-        fill_style_ = style;
-        break;
+    case FillStyle::CloseDot: fill_style_ = style; break;
     default: // a number the library never had: keep the current pattern
         break;
     }
     fill_color_ = clamp_color(color);
 }
-
 
 int Screen::get_pixel(int x, int y) const
 {

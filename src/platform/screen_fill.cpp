@@ -13,26 +13,17 @@ namespace sw::platform {
 namespace {
 
 constexpr std::string_view solid_art[8] = {
-    "########", "########", "########", "########",
-    "########", "########", "########", "########",
+    "########", "########", "########", "########", "########", "########", "########", "########",
 };
 
 // Two diagonal families, x - y and x + y multiples of 8: thin crossing lines.
 constexpr std::string_view cross_hatch_art[8] = {
-    "#.......",
-    ".#.....#",
-    "..#...#.",
-    "...#.#..",
-    "....#...",
-    "...#.#..",
-    "..#...#.",
-    ".#.....#",
+    "#.......", ".#.....#", "..#...#.", "...#.#..", "....#...", "...#.#..", "..#...#.", ".#.....#",
 };
 
 // Every other pixel of every other row.
 constexpr std::string_view close_dot_art[8] = {
-    "#.#.#.#.", "........", "#.#.#.#.", "........",
-    "#.#.#.#.", "........", "#.#.#.#.", "........",
+    "#.#.#.#.", "........", "#.#.#.#.", "........", "#.#.#.#.", "........", "#.#.#.#.", "........",
 };
 
 constexpr Bitmap8x8 solid_pattern = pack_bitmap(solid_art);
@@ -43,14 +34,10 @@ constexpr Bitmap8x8 empty_pattern{};
 const Bitmap8x8& fill_pattern(FillStyle style)
 {
     switch (style) {
-    case FillStyle::Solid:
-        return solid_pattern;
-    case FillStyle::CrossHatch:
-        return cross_hatch_pattern;
-    case FillStyle::CloseDot:
-        return close_dot_pattern;
-    case FillStyle::Empty:
-        break;
+    case FillStyle::Solid: return solid_pattern;
+    case FillStyle::CrossHatch: return cross_hatch_pattern;
+    case FillStyle::CloseDot: return close_dot_pattern;
+    case FillStyle::Empty: break;
     }
     return empty_pattern;
 }
@@ -100,8 +87,7 @@ void Screen::fill_poly(std::span<const Point> points)
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
                 // Pixel centres x with crossings[k] <= x < crossings[k + 1].
                 const double from = std::clamp(std::ceil(crossings[k]), clip_left, clip_right);
-                const double to =
-                    std::clamp(std::ceil(crossings[k + 1]) - 1.0, clip_left, clip_right);
+                const double to = std::clamp(std::ceil(crossings[k + 1]) - 1.0, clip_left, clip_right);
                 const int x_first = std::max(static_cast<int>(from), viewport_.left);
                 const int x_last = std::min(static_cast<int>(to), viewport_.right);
                 for (int x = x_first; x <= x_last; ++x) {

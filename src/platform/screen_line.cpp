@@ -48,8 +48,8 @@ struct MidpointSteps {
 
 // Steps along one axis that stay within [low, high]: start + direction * step for step in
 // [0, length]. Returns false when there are none.
-bool steps_within(int64_t start, int direction, int64_t length, int64_t low, int64_t high,
-                  int64_t& first, int64_t& last)
+bool steps_within(int64_t start, int direction, int64_t length, int64_t low, int64_t high, int64_t& first,
+                  int64_t& last)
 {
     if (direction > 0) {
         first = low - start;
@@ -89,8 +89,8 @@ void Screen::line(int x0, int y0, int x1, int y1)
 
     if (a_len == 0) {
         if (inside_viewport(x0, y0)) {
-            const size_t index = static_cast<size_t>(y0) * static_cast<size_t>(width_) +
-                                 static_cast<size_t>(x0);
+            const size_t index =
+                static_cast<size_t>(y0) * static_cast<size_t>(width_) + static_cast<size_t>(x0);
             pixels_[index] = colour;
             stamp(index);
         }

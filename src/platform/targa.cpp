@@ -14,10 +14,24 @@ std::array<uint8_t, TARGA_HEADER_BYTES> targa_header(int width, int height)
     const auto w = static_cast<uint16_t>(width);
     const auto h = static_cast<uint16_t>(height);
     return {
-        0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        static_cast<uint8_t>(w & 0xff), static_cast<uint8_t>(w >> 8),
-        static_cast<uint8_t>(h & 0xff), static_cast<uint8_t>(h >> 8),
-        24, 0x20, // 24 bits per pixel; bit 5: the first row stored is the top row
+        0,
+        0,
+        2,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        static_cast<uint8_t>(w & 0xff),
+        static_cast<uint8_t>(w >> 8),
+        static_cast<uint8_t>(h & 0xff),
+        static_cast<uint8_t>(h >> 8),
+        24,
+        0x20, // 24 bits per pixel; bit 5: the first row stored is the top row
     };
 }
 

@@ -37,12 +37,8 @@ void TextScreen::write(std::string_view text)
         return;
     for (const char c : text) {
         switch (c) {
-        case '\n':
-            new_line();
-            break;
-        case '\r':
-            cursor_column_ = 0;
-            break;
+        case '\n': new_line(); break;
+        case '\r': cursor_column_ = 0; break;
         case '\b':
             if (cursor_column_ > 0)
                 --cursor_column_;
@@ -52,9 +48,7 @@ void TextScreen::write(std::string_view text)
                 put(' ');
             while (cursor_column_ % TAB_WIDTH != 0);
             break;
-        default:
-            put(c);
-            break;
+        default: put(c); break;
         }
     }
     ++version_;

@@ -19,7 +19,7 @@ inline constexpr int KEY_ENTER = 13;
 inline constexpr int KEY_ESCAPE = 27;
 
 class TextScreen {
-  public:
+public:
     static constexpr int COLUMNS = 80;
     static constexpr int ROWS = 25;
     static constexpr int TAB_WIDTH = 8;
@@ -52,7 +52,7 @@ class TextScreen {
     // Grows with every change of a cell or of the cursor; the back end redraws when it moves.
     uint64_t version() const { return version_; }
 
-  private:
+private:
     void put(char c);
     void new_line();
 
@@ -70,7 +70,7 @@ class TextScreen {
 // other key, Tab included, is ignored. At most max_bytes characters are kept: further ones are
 // neither added nor echoed.
 class LineEditor {
-  public:
+public:
     explicit LineEditor(TextScreen& screen, size_t max_bytes) : screen_(screen), max_bytes_(max_bytes) {}
 
     // The finished reply when this key was Enter, otherwise nullopt.
@@ -78,7 +78,7 @@ class LineEditor {
 
     const std::string& reply() const { return reply_; }
 
-  private:
+private:
     TextScreen& screen_;
     size_t max_bytes_;
     std::string reply_;
@@ -90,7 +90,7 @@ class LineEditor {
 // was shown before it and keeps only what was written since, as text printed over a picture
 // stays until the picture is cleared and drawn again.
 class OverlayLines {
-  public:
+public:
     // Text is about to be written or a reply typed in graphics mode, the cursor on this line.
     void note_write(uint64_t cursor_line)
     {
@@ -105,7 +105,7 @@ class OverlayLines {
     // The first line to show; the last is the cursor's. nullopt: none.
     std::optional<uint64_t> first_line() const { return shown_ ? shown_ : pending_; }
 
-  private:
+private:
     std::optional<uint64_t> shown_;   // written before the last present
     std::optional<uint64_t> pending_; // first written since the last present
     std::optional<uint64_t> presented_version_;

@@ -23,7 +23,8 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
     bands.color_blocks.reserve(static_cast<size_t>(wanted));
     while (bands.block_count < wanted) {
         std::unique_ptr<uint16_t[]> depths(new (std::nothrow) uint16_t[pixels_per_block]);
-        std::unique_ptr<uint8_t[]> colors(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels_per_block)]);
+        std::unique_ptr<uint8_t[]> colors(new (std::nothrow)
+                                              uint8_t[3 * static_cast<size_t>(pixels_per_block)]);
         if (!depths || !colors)
             break;
         bands.depth_blocks.push_back(std::move(depths));

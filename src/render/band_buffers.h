@@ -69,8 +69,7 @@ struct BandSlot {
 };
 inline bool locate_band_pixel(const BandBuffers& bands, int column, int row, BandSlot& slot)
 {
-    if (row < bands.band_first_row || row > bands.band_last_row || column < 0 ||
-        column >= bands.screen_width)
+    if (row < bands.band_first_row || row > bands.band_last_row || column < 0 || column >= bands.screen_width)
         return false;
     const int32_t r = row - bands.band_first_row;
     slot.block = r / bands.rows_per_block;

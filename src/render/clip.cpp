@@ -17,10 +17,7 @@ struct ClipPlane {
 constexpr ClipPlane CLIP_PLANES[6] = {{FIELD_SX, -1}, {FIELD_SX, +1}, {FIELD_SY, -1},
                                       {FIELD_SY, +1}, {FIELD_SZ, -1}, {FIELD_SZ, +1}};
 
-void report_too_many(int count)
-{
-    std::fprintf(stderr, "clip_polygon: too many vertices: %d\n", count);
-}
+void report_too_many(int count) { std::fprintf(stderr, "clip_polygon: too many vertices: %d\n", count); }
 
 // Sutherland-Hodgman against the plane where distance(vertex) is 0; distance <= 0 is inside.
 template <typename Distance>
@@ -68,8 +65,7 @@ bool clip_to_near_w(const ScanPolygon& source, ScanPolygon& destination, float w
 
 } // namespace
 
-bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int field, int sign,
-                       float k)
+bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int field, int sign, float k)
 {
     const float s = static_cast<float>(sign);
     return clip_by(source, destination, [&](const ScanVertex& v) { return s * v.field(field) - v.sw * k; });

@@ -17,7 +17,6 @@ ClipResult clip_polygon(ScanPolygon& polygon, const ClipBox& box);
 // is sign times the bound). Cut vertices get only the masked fields. Returns false, with
 // destination holding the first SCAN_MAX_VERTICES vertices of the result, when the result
 // does not fit.
-bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int field, int sign,
-                       float k);
+bool clip_to_halfspace(const ScanPolygon& source, ScanPolygon& destination, int field, int sign, float k);
 
 } // namespace sw::render

@@ -61,8 +61,7 @@ float specular_power(float e, float exponent)
         const double below = std::bit_cast<float>(bits - 1);
         const double above = std::bit_cast<float>(bits + 1);
         const double margin = power * 0x1p-46;
-        if (std::fabs(power - 0.5 * (r + below)) > margin &&
-            std::fabs(power - 0.5 * (r + above)) > margin)
+        if (std::fabs(power - 0.5 * (r + below)) > margin && std::fabs(power - 0.5 * (r + above)) > margin)
             return rounded;
     }
     return static_cast<float>(std::pow(static_cast<double>(e), static_cast<double>(exponent)));

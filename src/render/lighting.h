@@ -45,7 +45,6 @@ float specular_power(float e, float exponent);
 // out = AMBIENT_FACTOR·C plus, for each light, DIFFUSE_FACTOR·d·C + s (the same s in all three
 // components). Not clamped: components may exceed 1. The normal is first turned toward the eye
 // (negated when n · (eye − p) < 0): a surface is lit on the side the eye sees.
-ShadeReport shade_point(const Lighting& lighting, view::Vector p, view::Vector n,
-                        view::Vector& out);
+ShadeReport shade_point(const Lighting& lighting, view::Vector p, view::Vector n, view::Vector& out);
 
 } // namespace sw::render

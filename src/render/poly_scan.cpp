@@ -5,8 +5,8 @@
 
 namespace sw::render {
 
-void edge_setup(const ScanVertex& start, const ScanVertex& end, int row, uint16_t mask,
-                ScanVertex& value, ScanVertex& increment)
+void edge_setup(const ScanVertex& start, const ScanVertex& end, int row, uint16_t mask, ScanVertex& value,
+                ScanVertex& increment)
 {
     float dy = end.sy - start.sy;
     if (dy == 0.0f)
@@ -22,8 +22,8 @@ void edge_setup(const ScanVertex& start, const ScanVertex& end, int row, uint16_
     }
 }
 
-void span_setup(const ScanVertex& left, const ScanVertex& right, int column, uint16_t mask,
-                ScanVertex& value, ScanVertex& increment)
+void span_setup(const ScanVertex& left, const ScanVertex& right, int column, uint16_t mask, ScanVertex& value,
+                ScanVertex& increment)
 {
     float dx = right.sx - left.sx;
     if (dx == 0.0f)

@@ -27,12 +27,12 @@ inline constexpr float SCAN_COORDINATE_LIMIT = 1e6f;
 // value, increment = start and per-row step of the masked fields along the edge start -> end,
 // at the centre of row (row + 0.5). A horizontal edge divides by 1. The increment of every
 // field outside the mask is set to 0 and its value left as it is.
-void edge_setup(const ScanVertex& start, const ScanVertex& end, int row, uint16_t mask,
-                ScanVertex& value, ScanVertex& increment);
+void edge_setup(const ScanVertex& start, const ScanVertex& end, int row, uint16_t mask, ScanVertex& value,
+                ScanVertex& increment);
 
 // The same along a span, at the centre of column (column + 0.5), unmasked increments 0 too.
-void span_setup(const ScanVertex& left, const ScanVertex& right, int column, uint16_t mask,
-                ScanVertex& value, ScanVertex& increment);
+void span_setup(const ScanVertex& left, const ScanVertex& right, int column, uint16_t mask, ScanVertex& value,
+                ScanVertex& increment);
 
 // One step along an edge or a span: every field advances by its increment. Only for a value
 // whose unmasked increments are 0 (set up by edge_setup or span_setup), which leaves the
@@ -90,8 +90,7 @@ void scan_span(int row, const ScanVertex& left, const ScanVertex& right, const S
 }
 
 template <typename PixelProc>
-void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&& pixel,
-               ScanRows rows = {})
+void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&& pixel, ScanRows rows = {})
 {
     const int bottom = scan_bottom_vertex(polygon);
     if (bottom < 0)
@@ -101,9 +100,7 @@ void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&&
     const uint16_t mask = polygon.mask & static_cast<uint16_t>(~(1u << FIELD_SY));
 
     // Every sy is below SCAN_COORDINATE_LIMIT in magnitude, so these rows fit an int.
-    auto end_row = [](float sy) {
-        return static_cast<int>(std::floor(static_cast<double>(sy) + 0.5));
-    };
+    auto end_row = [](float sy) { return static_cast<int>(std::floor(static_cast<double>(sy) + 0.5)); };
     int y = static_cast<int>(std::ceil(static_cast<double>(v[bottom].sy) - 0.5));
 
     // The cursor walking to lower vertex numbers, and the one walking to higher numbers.

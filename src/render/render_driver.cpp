@@ -1,16 +1,16 @@
 #include "render/render_driver.h"
 
 #include "platform/console.h"
-#include "render/renderer.h"
 #include "platform/targa.h"
+#include "render/renderer.h"
 
 #include <array>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <new>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -38,7 +38,8 @@ void show_progress(const RenderRequest& request)
 }
 
 // count zeroed elements, freed with the array; throws std::bad_alloc when there is no memory.
-template <typename T> class ZeroedArray {
+template <typename T>
+class ZeroedArray {
 public:
     explicit ZeroedArray(size_t count)
         : data_(count ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr)
@@ -132,8 +133,8 @@ void shade_rows(const view::ViewState& view, const RenderRequest& request, BandB
 
 // Step 4 for one band shared between threads (render_driver.h).
 void render_band_threaded(platform::Screen& screen, const platform::ScreenGeometry& geometry,
-                          const view::ViewState& view, const RenderRequest& request,
-                          Renderer& renderer, bool on_screen)
+                          const view::ViewState& view, const RenderRequest& request, Renderer& renderer,
+                          bool on_screen)
 {
     BandBuffers& bands = renderer.bands();
     select_band(bands, 0);
@@ -169,7 +170,8 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
 
     const int thread_count = std::clamp(request.threads, 1, 64);
     ZeroedArray<uint16_t> shaded_colors(on_screen ? screen_pixels : 0);
-    std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(static_cast<size_t>(thread_count));
+    std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(
+        static_cast<size_t>(thread_count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
     auto run = [&](int t) {
         RowShare share;
@@ -228,7 +230,8 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     for (int kind = 0; kind < RENDER_MESSAGE_KINDS; ++kind) {
         const RecordedMessage* first = nullptr;
         for (const auto& found : messages)
-            if (found[static_cast<size_t>(kind)].fired && (!first || found[static_cast<size_t>(kind)].before(*first)))
+            if (found[static_cast<size_t>(kind)].fired &&
+                (!first || found[static_cast<size_t>(kind)].before(*first)))
                 first = &found[static_cast<size_t>(kind)];
         if (first)
             lines.push_back({first->polygon, first->row, first->column, &first->text});
@@ -246,7 +249,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
                             const view::ViewState& view, const RenderRequest& request)
 {
     const RenderTarget& target = request.target;
-    const bool on_screen = target.output == RenderOutput::Screen || target.output == RenderOutput::ScreenAndFile;
+    const bool on_screen =
+        target.output == RenderOutput::Screen || target.output == RenderOutput::ScreenAndFile;
     const bool to_file = target.output == RenderOutput::File || target.output == RenderOutput::ScreenAndFile;
 
     // The buffers live as long as the renderer: to the end of this call.

@@ -63,10 +63,10 @@ struct RenderRequest {
     std::span<const view::Vector> lights;  // light locations, in list order
     std::span<const DrawSurface> surfaces; // drawn in this order in every band
     RenderTarget target;
-    int block_limit = MAX_BLOCK_PAIRS;     // fewer block pairs make more bands
+    int block_limit = MAX_BLOCK_PAIRS; // fewer block pairs make more bands
     // Threads that shade a picture drawn in one band, each its own rows (1: this thread alone).
     int threads = 1;
-    std::function<void()> show_progress;   // may be empty
+    std::function<void()> show_progress; // may be empty
     // Called after each band is drawn, with the buffers holding it (write_band_pixels gives its
     // rows); may be empty.
     std::function<void(const BandBuffers&)> take_band;

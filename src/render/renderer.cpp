@@ -18,8 +18,8 @@ namespace {
 
 int16_t to_window_row(int32_t row)
 {
-    return static_cast<int16_t>(std::clamp<int32_t>(row, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(row, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 // A shaded component as a colour byte and as a palette input: at most 1, at least 0, NaN as 0.
@@ -62,10 +62,7 @@ bool RecordedMessage::before(const RecordedMessage& other) const
     return std::tuple(polygon, row, column) < std::tuple(other.polygon, other.row, other.column);
 }
 
-Renderer::Renderer(platform::Screen* screen, const view::ViewState& view)
-    : screen_(screen), view_(view)
-{
-}
+Renderer::Renderer(platform::Screen* screen, const view::ViewState& view) : screen_(screen), view_(view) {}
 
 void Renderer::start_render(const view::Vector& eye, std::span<const view::Vector> lights)
 {
@@ -145,8 +142,7 @@ bool Renderer::project_polygon(ScanPolygon& polygon, const view::Matrix& m)
     window_.y1 = to_window_row(half_height - bands_->band_first_row);
     // Scan rows hold pixel centres row + 0.5 between bottom and top; a polygon with no centre
     // row inside the band draws nothing in it.
-    if (static_cast<double>(top) < window_.y0 + 0.5 ||
-        static_cast<double>(bottom) > window_.y1 + 0.5)
+    if (static_cast<double>(top) < window_.y0 + 0.5 || static_cast<double>(bottom) > window_.y1 + 0.5)
         return false;
 
     polygon.mask &= static_cast<uint16_t>(~(1u << FIELD_SW));
@@ -213,8 +209,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
         if (!reported_bad_normal_) {
             shade_pending();
             emit(BAD_NORMAL, col, screen_row,
-                 format("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny,
-                        vertex.nz, s));
+                 format("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny, vertex.nz, s));
             reported_bad_normal_ = true;
         }
         return;
@@ -228,8 +223,7 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
     batch_.nx[i] = vertex.nx;
     batch_.ny[i] = vertex.ny;
     batch_.nz[i] = vertex.nz;
-    pending_[i] = {static_cast<int16_t>(col), static_cast<int16_t>(screen_row),
-                   cached_colors_ + 3 * col};
+    pending_[i] = {static_cast<int16_t>(col), static_cast<int16_t>(screen_row), cached_colors_ + 3 * col};
     if (batch_.count == ShadeBatch::CAPACITY)
         shade_pending();
 }
@@ -260,11 +254,12 @@ void Renderer::shade_pending()
             screen_->put_pixel(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue));
         } else if (sharing_ && share_.screen_colors && pending_[i].column < share_.screen_width &&
                    pending_[i].row < share_.screen_height) {
-            const size_t at = static_cast<size_t>(pending_[i].row) * static_cast<size_t>(share_.screen_width) +
-                              static_cast<size_t>(pending_[i].column);
+            const size_t at =
+                static_cast<size_t>(pending_[i].row) * static_cast<size_t>(share_.screen_width) +
+                static_cast<size_t>(pending_[i].column);
             if (shade_stamp(polygon_index_) > share_.drawn_stamps[at])
-                share_.screen_colors[at] =
-                    static_cast<uint16_t>(1 + std::clamp<int>(platform::color_index(red, green, blue), 0, 255));
+                share_.screen_colors[at] = static_cast<uint16_t>(
+                    1 + std::clamp<int>(platform::color_index(red, green, blue), 0, 255));
         }
         store_color(pending_[i].rgb, red, green, blue);
     }

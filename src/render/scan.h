@@ -35,8 +35,19 @@ struct ScanVertex {
     float field(int k) const { return const_cast<ScanVertex&>(*this).field(k); }
 };
 
-enum ScanField : int { FIELD_SX, FIELD_SY, FIELD_SZ, FIELD_SW, FIELD_X, FIELD_Y, FIELD_Z,
-                       FIELD_NX, FIELD_NY, FIELD_NZ, SCAN_FIELD_COUNT };
+enum ScanField : int {
+    FIELD_SX,
+    FIELD_SY,
+    FIELD_SZ,
+    FIELD_SW,
+    FIELD_X,
+    FIELD_Y,
+    FIELD_Z,
+    FIELD_NX,
+    FIELD_NY,
+    FIELD_NZ,
+    SCAN_FIELD_COUNT
+};
 
 inline float& ScanVertex::field(int k)
 {
@@ -57,8 +68,8 @@ inline constexpr uint16_t MASK_ALL_FIELDS = (1u << SCAN_FIELD_COUNT) - 1;
 inline constexpr int SCAN_MAX_VERTICES = 32;
 
 struct ScanPolygon {
-    int16_t count = 0;  // vertices in use
-    uint16_t mask = 0;  // bit k: field k is carried through clipping and interpolated
+    int16_t count = 0; // vertices in use
+    uint16_t mask = 0; // bit k: field k is carried through clipping and interpolated
     ScanVertex vertices[SCAN_MAX_VERTICES];
 };
 

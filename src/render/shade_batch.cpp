@@ -46,7 +46,8 @@ inline int mask_bits(Lanes mask) { return _mm_movemask_ps(mask.v); }
 struct Lanes {
     float v[4];
 };
-template <typename F> inline Lanes each(F f)
+template <typename F>
+inline Lanes each(F f)
 {
     Lanes r;
     for (int i = 0; i < 4; ++i)
@@ -136,10 +137,8 @@ inline __m128 highlight_pair(__m128d e, __m128 e_float, int lanes_wanted)
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d margin = _mm_mul_pd(power, _mm_set1_pd(0x1p-46));
-    const __m128d off_low =
-        _mm_andnot_pd(sign, _mm_sub_pd(power, _mm_mul_pd(half, _mm_add_pd(r, below))));
-    const __m128d off_high =
-        _mm_andnot_pd(sign, _mm_sub_pd(power, _mm_mul_pd(half, _mm_add_pd(r, above))));
+    const __m128d off_low = _mm_andnot_pd(sign, _mm_sub_pd(power, _mm_mul_pd(half, _mm_add_pd(r, below))));
+    const __m128d off_high = _mm_andnot_pd(sign, _mm_sub_pd(power, _mm_mul_pd(half, _mm_add_pd(r, above))));
     const int settled =
         _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(off_low, margin), _mm_cmpgt_pd(off_high, margin)));
     if ((settled & lanes_wanted) == lanes_wanted)
@@ -185,8 +184,7 @@ inline Lanes highlight(Lanes e)
 #else
 inline Lanes highlight(Lanes e)
 {
-    return each(
-        [&](int i) { return e.v[i] > 0.0f ? specular_power(e.v[i], SPECULAR_EXPONENT) : 0.0f; });
+    return each([&](int i) { return e.v[i] > 0.0f ? specular_power(e.v[i], SPECULAR_EXPONENT) : 0.0f; });
 }
 #endif
 
@@ -234,8 +232,7 @@ int shade_four(const Lighting& lighting, ShadeBatch& b, int first)
         const Lanes diffuse_factor = splat(DIFFUSE_FACTOR);
         const Lanes behind_limit = splat(BEHIND_SURFACE_LIMIT_FLOAT);
 
-        Vec to_eye{splat(lighting.eye.x) - p.x, splat(lighting.eye.y) - p.y,
-                   splat(lighting.eye.z) - p.z};
+        Vec to_eye{splat(lighting.eye.x) - p.x, splat(lighting.eye.y) - p.y, splat(lighting.eye.z) - p.z};
         // Turned toward the eye where it faces away, as shade_point does (times -1 is the exact
         // negation).
         const Lanes away = less(dot(n, to_eye), splat(0.0f));
@@ -281,8 +278,7 @@ ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refuse
     if (refused_entry)
         *refused_entry = -1;
     const int count =
-        batch.count < 0 ? 0
-                        : (batch.count > ShadeBatch::CAPACITY ? ShadeBatch::CAPACITY : batch.count);
+        batch.count < 0 ? 0 : (batch.count > ShadeBatch::CAPACITY ? ShadeBatch::CAPACITY : batch.count);
     // The unused lanes of the last group repeat entry 0, so that they compute nothing unusual.
     for (int i = count; i < ShadeBatch::CAPACITY && i % 4 != 0; ++i) {
         batch.px[i] = batch.px[0];
@@ -301,9 +297,8 @@ ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refuse
                 continue;
             const int i = first + lane;
             view::Vector out;
-            const ShadeReport report =
-                shade_point(lighting, {batch.px[i], batch.py[i], batch.pz[i]},
-                            {batch.nx[i], batch.ny[i], batch.nz[i]}, out);
+            const ShadeReport report = shade_point(lighting, {batch.px[i], batch.py[i], batch.pz[i]},
+                                                   {batch.nx[i], batch.ny[i], batch.nz[i]}, out);
             batch.red[i] = out.x;
             batch.green[i] = out.y;
             batch.blue[i] = out.z;

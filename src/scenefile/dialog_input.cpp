@@ -44,7 +44,10 @@ int scan_from(const char* at, float* out, int count, bool commas)
 
 } // namespace
 
-int scan_reals(const std::string& text, float* out, int count) { return scan_from(text.c_str(), out, count, false); }
+int scan_reals(const std::string& text, float* out, int count)
+{
+    return scan_from(text.c_str(), out, count, false);
+}
 
 int scan_vector_reals(const std::string& text, float* out, int count)
 {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace sw::scenefile {

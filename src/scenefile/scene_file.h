@@ -31,8 +31,8 @@ bool write_scene_object(const objects::SceneObject& obj, std::FILE* file);
 // the object list to its head, every light from the tail of the light list to its head (the
 // reverse of the order loading links them in, so a load and a save keep a file as it is). False
 // when a write failed.
-bool write_scene(std::FILE* file, const objects::SceneObject& viewpoint,
-                 const objects::SceneObject* objects, const objects::SceneObject* lights);
+bool write_scene(std::FILE* file, const objects::SceneObject& viewpoint, const objects::SceneObject* objects,
+                 const objects::SceneObject* lights);
 
 struct SceneFileContents {
     enum class Status { Ok, BadKind };
@@ -53,9 +53,8 @@ SceneFileContents read_scene_file(std::FILE* file, const objects::SceneObject& v
 // colour and ViewpointData and prints "New focus: (%g %g %g), dist: %g\n"; every light and
 // object goes to the head of its list in file order, and the last surface becomes current.
 // The view is not rebuilt. A BadKind result adds nothing.
-void apply_scene(SceneFileContents&& contents, objects::SceneObject& viewpoint,
-                 objects::SceneList& objects, objects::SceneList& lights,
-                 objects::SceneObject*& current);
+void apply_scene(SceneFileContents&& contents, objects::SceneObject& viewpoint, objects::SceneList& objects,
+                 objects::SceneList& lights, objects::SceneObject*& current);
 
 // read_scene_file, then apply_scene when the file is sound. A bad kind prints
 // "Bad object type: %d\n", adds nothing and gives false; at start-up the caller then ends the

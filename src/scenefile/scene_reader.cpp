@@ -81,10 +81,8 @@ struct ViewpointSeed {
 
     explicit ViewpointSeed(const SceneObject& viewpoint)
         : color(viewpoint.color), location(viewpoint.location), direction(viewpoint.direction),
-          up(viewpoint.up), right(viewpoint.right), scale(viewpoint.scale),
-          data(viewpoint.viewpoint_data())
-    {
-    }
+          up(viewpoint.up), right(viewpoint.right), scale(viewpoint.scale), data(viewpoint.viewpoint_data())
+    {}
     void give_to(SceneObject& record) const
     {
         record.color = color;
@@ -162,20 +160,23 @@ private:
     // the record's type.
     bool read_kind_lines(SceneObject& obj)
     {
-        return std::visit(
-            Overloaded{
-                [](std::monostate&) { return true; },
-                [&](std::shared_ptr<objects::ViewpointData>&) { return read_viewpoint(obj); },
-                [&](std::shared_ptr<objects::BezierData>&) { return read_bezier(obj); },
-                [&](objects::TorusData& torus) { return read_reals_line({&torus.a, &torus.k}); },
-                [&](objects::CoilData& coil) { return read_reals_line({&coil.a, &coil.c, &coil.k}); },
-                [&](objects::SquishyData& squishy) {
-                    return read_reals_line({&squishy.a, &squishy.b, &squishy.c});
-                },
-                [&](objects::PolygonData& polygon) { return read_polygon(polygon); },
-                [&](std::unique_ptr<objects::SectorGrid>& grid) { return read_sectors(*grid); },
-            },
-            obj.extra);
+        return std::visit(Overloaded{
+                              [](std::monostate&) { return true; },
+                              [&](std::shared_ptr<objects::ViewpointData>&) { return read_viewpoint(obj); },
+                              [&](std::shared_ptr<objects::BezierData>&) { return read_bezier(obj); },
+                              [&](objects::TorusData& torus) {
+                                  return read_reals_line({&torus.a, &torus.k});
+                              },
+                              [&](objects::CoilData& coil) {
+                                  return read_reals_line({&coil.a, &coil.c, &coil.k});
+                              },
+                              [&](objects::SquishyData& squishy) {
+                                  return read_reals_line({&squishy.a, &squishy.b, &squishy.c});
+                              },
+                              [&](objects::PolygonData& polygon) { return read_polygon(polygon); },
+                              [&](std::unique_ptr<objects::SectorGrid>& grid) { return read_sectors(*grid); },
+                          },
+                          obj.extra);
     }
 
     bool read_reals_line(std::initializer_list<float*> fields)
@@ -289,8 +290,7 @@ SceneFileContents read_scene_file(std::FILE* file, const SceneObject& viewpoint)
         }
         auto obj = objects::new_scene_object(kind);
         if (!reader.read(*obj)) {
-            platform::message("Scene file ends inside a record of kind %d: that record is skipped\n",
-                              kind);
+            platform::message("Scene file ends inside a record of kind %d: that record is skipped\n", kind);
             break;
         }
         contents.records.push_back(std::move(obj));

@@ -76,29 +76,27 @@ void write_polygon_lines(RecordOut& out, const objects::PolygonData& polygon)
 // The lines of the kind's extra record; a kind without one has none.
 void write_kind_lines(RecordOut& out, const SceneObject& obj)
 {
-    std::visit(Overloaded{
-                   [](const std::monostate&) {},
-                   [&](const std::shared_ptr<objects::ViewpointData>& data) {
-                       out.print("%g %g %g %g %g %g\n", d(data->look_at.x), d(data->look_at.y),
-                                 d(data->look_at.z), d(data->dist), d(data->field_of_view),
-                                 d(data->aspect_ratio));
-                   },
-                   [&](const std::shared_ptr<objects::BezierData>& patch) {
-                       out.print("%f\n", d(patch->subdivision_epsilon));
-                       for (const objects::Vector& p : patch->control_points)
-                           out.print("%f %f %f\n", d(p.x), d(p.y), d(p.z));
-                   },
-                   [&](const objects::TorusData& torus) { out.print("%g %g\n", d(torus.a), d(torus.k)); },
-                   [&](const objects::CoilData& coil) {
-                       out.print("%g %g %g\n", d(coil.a), d(coil.c), d(coil.k));
-                   },
-                   [&](const objects::SquishyData& squishy) {
-                       out.print("%g %g %g\n", d(squishy.a), d(squishy.b), d(squishy.c));
-                   },
-                   [&](const objects::PolygonData& polygon) { write_polygon_lines(out, polygon); },
-                   [&](const std::unique_ptr<objects::SectorGrid>& grid) { write_sector_lines(out, *grid); },
-               },
-               obj.extra);
+    std::visit(
+        Overloaded{
+            [](const std::monostate&) {},
+            [&](const std::shared_ptr<objects::ViewpointData>& data) {
+                out.print("%g %g %g %g %g %g\n", d(data->look_at.x), d(data->look_at.y), d(data->look_at.z),
+                          d(data->dist), d(data->field_of_view), d(data->aspect_ratio));
+            },
+            [&](const std::shared_ptr<objects::BezierData>& patch) {
+                out.print("%f\n", d(patch->subdivision_epsilon));
+                for (const objects::Vector& p : patch->control_points)
+                    out.print("%f %f %f\n", d(p.x), d(p.y), d(p.z));
+            },
+            [&](const objects::TorusData& torus) { out.print("%g %g\n", d(torus.a), d(torus.k)); },
+            [&](const objects::CoilData& coil) { out.print("%g %g %g\n", d(coil.a), d(coil.c), d(coil.k)); },
+            [&](const objects::SquishyData& squishy) {
+                out.print("%g %g %g\n", d(squishy.a), d(squishy.b), d(squishy.c));
+            },
+            [&](const objects::PolygonData& polygon) { write_polygon_lines(out, polygon); },
+            [&](const std::unique_ptr<objects::SectorGrid>& grid) { write_sector_lines(out, *grid); },
+        },
+        obj.extra);
 }
 
 } // namespace

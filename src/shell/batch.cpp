@@ -3,8 +3,8 @@
 #include "export/export_formats.h"
 #include "objects/transforms.h"
 #include "platform/output_file.h"
-#include "render/png.h"
 #include "platform/targa.h"
+#include "render/png.h"
 #include "render/video.h"
 #include "scenefile/scene_file.h"
 #include "shell/main_loop.h"
@@ -69,10 +69,8 @@ const PictureExtension* picture_for_file(std::string_view name)
 class ProgressBar {
 public:
     explicit ProgressBar(double total_units)
-        : enabled_(::isatty(STDERR_FILENO) == 1), total_(std::max(total_units, 1.0)),
-          start_(Clock::now())
-    {
-    }
+        : enabled_(::isatty(STDERR_FILENO) == 1), total_(std::max(total_units, 1.0)), start_(Clock::now())
+    {}
     ~ProgressBar() { wipe(); }
 
     void show(double done_units, std::string_view label)
@@ -179,7 +177,8 @@ bool load_scene_file(App& app, const std::string& name)
         return false;
     }
     if (contents.status == scenefile::SceneFileContents::Status::BadKind) {
-        platform::message("Failed to read scene file: %s (Bad object type: %d)\n", name.c_str(), contents.bad_kind);
+        platform::message("Failed to read scene file: %s (Bad object type: %d)\n", name.c_str(),
+                          contents.bad_kind);
         return false;
     }
     scenefile::apply_scene(std::move(contents), *state.viewpoint, state.object_list, state.light_list,
@@ -193,7 +192,8 @@ bool make_picture(App& app, const BatchOptions& options, Picture& picture)
 {
     const int width = options.width;
     const int height = options.height;
-    app.video = render::init_picture_video(app.screen, static_cast<int16_t>(width), static_cast<int16_t>(height));
+    app.video =
+        render::init_picture_video(app.screen, static_cast<int16_t>(width), static_cast<int16_t>(height));
     app.view.screen_width = static_cast<int16_t>(width);
     app.view.screen_height = static_cast<int16_t>(height);
     view::Camera camera = objects::camera_of(*app.state.viewpoint);
@@ -256,7 +256,8 @@ bool write_scene_output(App& app, const std::string& name)
     const ProgramState& state = app.state;
     if (ends_with_ignoring_case(name, SCENE_EXTENSION)) {
         errno = 0;
-        switch (scenefile::save_scene(name, *state.viewpoint, state.object_list.head(), state.light_list.head())) {
+        switch (scenefile::save_scene(name, *state.viewpoint, state.object_list.head(),
+                                      state.light_list.head())) {
         case scenefile::SaveStatus::Saved: return true;
         case scenefile::SaveStatus::CannotOpen: report("scene", name, errno != 0 ? errno : EIO); return false;
         case scenefile::SaveStatus::WriteFailed: return false; // the save said so
@@ -270,7 +271,9 @@ bool write_scene_output(App& app, const std::string& name)
     const exporter::SceneRef scene{*state.viewpoint, state.light_list.head(), state.object_list.head()};
     switch (exporter::export_scene(*format, name, scene)) {
     case exporter::ExportStatus::Written: return true;
-    case exporter::ExportStatus::CannotOpen: report(format->what, name, errno != 0 ? errno : EIO); return false;
+    case exporter::ExportStatus::CannotOpen:
+        report(format->what, name, errno != 0 ? errno : EIO);
+        return false;
     case exporter::ExportStatus::WriteFailed: return false; // the writer said so
     }
     return false;
@@ -319,8 +322,9 @@ std::string batch_extensions()
 int run_batch(const BatchOptions& options)
 {
     // Progress in units: one for the picture's render, when there is one, and one for each output.
-    const bool any_picture = std::any_of(options.outputs.begin(), options.outputs.end(),
-                                         [](const std::string& name) { return picture_for_file(name) != nullptr; });
+    const bool any_picture =
+        std::any_of(options.outputs.begin(), options.outputs.end(),
+                    [](const std::string& name) { return picture_for_file(name) != nullptr; });
     const double total = static_cast<double>(options.outputs.size()) + (any_picture ? 1.0 : 0.0);
     ProgressBar bar(total);
     BatchConsole console(bar);

@@ -62,14 +62,16 @@ void prompt_dkb_export(App& app)
 void prompt_triangle_export(App& app, exporter::TriangleForm form)
 {
     const ProgramState& state = app.state;
-    const exporter::ExportFormat& format = exporter::export_format(
-        form == exporter::TriangleForm::Smooth ? exporter::FormatId::SmoothTriangles : exporter::FormatId::FlatTriangles);
-    ask_output_file(app.console, "Triangle output file (cr to abort)? ", EXPORT_NAME_LIMIT, [&](const std::string& name) {
-        const exporter::ExportStatus status = exporter::export_scene(format, name, scene_ref(state));
-        if (status == exporter::ExportStatus::Written)
-            app.console.write(wrote_line(name, state.object_list.size(), -1));
-        return outcome_of(status);
-    });
+    const exporter::ExportFormat& format =
+        exporter::export_format(form == exporter::TriangleForm::Smooth ? exporter::FormatId::SmoothTriangles
+                                                                       : exporter::FormatId::FlatTriangles);
+    ask_output_file(
+        app.console, "Triangle output file (cr to abort)? ", EXPORT_NAME_LIMIT, [&](const std::string& name) {
+            const exporter::ExportStatus status = exporter::export_scene(format, name, scene_ref(state));
+            if (status == exporter::ExportStatus::Written)
+                app.console.write(wrote_line(name, state.object_list.size(), -1));
+            return outcome_of(status);
+        });
 }
 
 scenefile::SaveStatus save_scene_file(App& app, const std::string& name)
@@ -87,12 +89,13 @@ scenefile::SaveStatus save_scene_file(App& app, const std::string& name)
 std::optional<std::string> ask_scene_save(App& app)
 {
     std::optional<std::string> saved;
-    ask_output_file(app.console, "Wire output file (cr to abort)? ", SCENE_NAME_LIMIT, [&](const std::string& name) {
-        const scenefile::SaveStatus status = save_scene_file(app, name);
-        if (status == scenefile::SaveStatus::Saved)
-            saved = name;
-        return status == scenefile::SaveStatus::CannotOpen ? Outcome::CannotOpen : Outcome::Done;
-    });
+    ask_output_file(
+        app.console, "Wire output file (cr to abort)? ", SCENE_NAME_LIMIT, [&](const std::string& name) {
+            const scenefile::SaveStatus status = save_scene_file(app, name);
+            if (status == scenefile::SaveStatus::Saved)
+                saved = name;
+            return status == scenefile::SaveStatus::CannotOpen ? Outcome::CannotOpen : Outcome::Done;
+        });
     return saved;
 }
 

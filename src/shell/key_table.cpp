@@ -64,7 +64,8 @@ constexpr KeyBinding bindings[] = {
          return Redraw;
      },
      true},
-    {"A", "A", "show all objects / current only", [](App& app, int8_t) { return flip(app.state.show_all); }, false},
+    {"A", "A", "show all objects / current only", [](App& app, int8_t) { return flip(app.state.show_all); },
+     false},
     {"s", "s", "shaded render (A on: data.tga)", [](App& app, int8_t) { return render(app); }, false},
     {"c", "c", "create an object or a light",
      [](App& app, int8_t) {
@@ -105,7 +106,8 @@ constexpr KeyBinding bindings[] = {
      false},
     {"tT", "t T", "write triangles (T: normals)",
      [](App& app, int8_t key) {
-         prompt_triangle_export(app, key == 'T' ? exporter::TriangleForm::Smooth : exporter::TriangleForm::Flat);
+         prompt_triangle_export(app,
+                                key == 'T' ? exporter::TriangleForm::Smooth : exporter::TriangleForm::Flat);
          return Stay;
      },
      false},
@@ -121,9 +123,11 @@ constexpr KeyBinding bindings[] = {
          return Redraw;
      },
      false},
-    {"k", "k", "status bar on every redraw", [](App& app, int8_t) { return flip(app.state.status_toggle); }, false},
+    {"k", "k", "status bar on every redraw", [](App& app, int8_t) { return flip(app.state.status_toggle); },
+     false},
     {"J", "J", "show the world axes", [](App& app, int8_t) { return flip(app.state.axes_toggle); }, false},
-    {"j", "j", "spare toggle (redraws)", [](App& app, int8_t) { return flip(app.state.spare_toggle); }, false},
+    {"j", "j", "spare toggle (redraws)", [](App& app, int8_t) { return flip(app.state.spare_toggle); },
+     false},
     {"?", "?", "this key card (F1 too)", [](App& app, int8_t) { return show_key_card(app); }, false},
     {"\x1a", "Ctrl+Z", "undo", [](App& app, int8_t) { return undo_command(app); }, false},
     {"\x19", "Ctrl+Y", "redo", [](App& app, int8_t) { return redo_command(app); }, false},
@@ -178,7 +182,8 @@ std::string key_card_text(const ProgramState& state)
     rows.push_back("Keys");
     std::snprintf(line, sizeof line, "Edit mode: %s (p, P change it)", mode_name(state.edit_mode).c_str());
     rows.push_back(line);
-    std::snprintf(line, sizeof line, "A: %-36sk: %s", state.show_all ? "on, every object shown" : "off, the current object only",
+    std::snprintf(line, sizeof line, "A: %-36sk: %s",
+                  state.show_all ? "on, every object shown" : "off, the current object only",
                   state.status_toggle ? "on, status bar on every redraw" : "off, no status bar on redraws");
     rows.push_back(line);
     rows.push_back("");

@@ -1,12 +1,12 @@
 #include "shell/main_loop.h"
 
 #include "objects/transforms.h"
-#include "shell/commands.h"
-#include "shell/render_commands.h"
-#include "shell/menus.h"
 #include "platform/signals.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
 #include "shell/mode_menu.h"
 #include "shell/pointer_commands.h"
+#include "shell/render_commands.h"
 #include "shell/scene_commands.h"
 #include "view/projection.h"
 

@@ -9,8 +9,8 @@
 namespace sw::shell {
 
 struct StartOptions {
-    std::optional<int16_t> mode;            // skips the video-mode menu
-    std::optional<std::string> scene_file;  // read at start-up when given
+    std::optional<int16_t> mode;           // skips the video-mode menu
+    std::optional<std::string> scene_file; // read at start-up when given
 };
 
 // Runs a whole session on the app's console; returns the exit status.

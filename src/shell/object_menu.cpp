@@ -38,17 +38,11 @@ std::string menu_text()
     return text;
 }
 
-bool in_view_mode(uint16_t edit_mode)
-{
-    return (edit_mode & (MODE_ROTATE_VIEW | MODE_TRANSLATE_VIEW)) != 0;
-}
+bool in_view_mode(uint16_t edit_mode) { return (edit_mode & (MODE_ROTATE_VIEW | MODE_TRANSLATE_VIEW)) != 0; }
 
 } // namespace
 
-void leave_graphics(App& app)
-{
-    app.console.leave_graphics();
-}
+void leave_graphics(App& app) { app.console.leave_graphics(); }
 
 void return_to_graphics(App& app)
 {
@@ -83,7 +77,10 @@ void object_menu(App& app)
         app.state.current_object = app.state.object_list.push_front(std::move(obj));
 }
 
-void edit_object(platform::Console& console, SceneObject& obj) { scenefile::ask_object_dialogs(console, obj); }
+void edit_object(platform::Console& console, SceneObject& obj)
+{
+    scenefile::ask_object_dialogs(console, obj);
+}
 
 void edit_lights(App& app)
 {

@@ -35,7 +35,8 @@ void drag_to(App& app, int dx, int dy)
         objects::setup_view(app.view, viewpoint);
         return;
     }
-    const view::Vector radians{view::degrees_to_radians(degrees.x), view::degrees_to_radians(degrees.y), 0.0f};
+    const view::Vector radians{view::degrees_to_radians(degrees.x), view::degrees_to_radians(degrees.y),
+                               0.0f};
     viewpoint.ops->rotate_about_center(viewpoint, radians, app.view);
 }
 
@@ -91,7 +92,8 @@ objects::SceneObject* object_nearest(App& app, int x, int y)
             const int64_t ddy = py - y;
             if (ddy * ddy >= best)
                 continue;
-            const uint8_t* row = pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(scratch.width());
+            const uint8_t* row =
+                pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(scratch.width());
             for (int px = v.left; px <= v.right; ++px) {
                 if (!row[px])
                     continue;
@@ -110,9 +112,7 @@ objects::SceneObject* object_nearest(App& app, int x, int y)
 CommandResult pointer_command(App& app, const InputEvent& event)
 {
     switch (event.type) {
-    case InputEvent::Type::Drag:
-        drag_to(app, event.dx, event.dy);
-        return CommandResult::Redraw;
+    case InputEvent::Type::Drag: drag_to(app, event.dx, event.dy); return CommandResult::Redraw;
     case InputEvent::Type::DragEnd:
         drag_to(app, event.dx, event.dy);
         finish_drag(app);
@@ -129,8 +129,7 @@ CommandResult pointer_command(App& app, const InputEvent& event)
         app.state.current_object = picked;
         return CommandResult::Redraw;
     }
-    default:
-        return CommandResult::Stay;
+    default: return CommandResult::Stay;
     }
 }
 

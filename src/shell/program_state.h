@@ -30,10 +30,10 @@ inline constexpr objects::Color current_pen{1.0f, 1.0f, 1.0f, 0.0f, 1.0f}; // th
 inline constexpr objects::Color other_pen{1.0f, 0.0f, 0.0f, 0.0f, 1.0f};   // every other object
 
 struct ProgramState {
-    objects::SceneList object_list;                   // kinds 2 to 13, newest first
-    objects::SceneList light_list;                    // kind 1, newest first
-    objects::SceneObject* current_object = nullptr;   // null exactly when object_list is empty
-    std::unique_ptr<objects::SceneObject> viewpoint;  // in neither list, never drawn
+    objects::SceneList object_list;                  // kinds 2 to 13, newest first
+    objects::SceneList light_list;                   // kind 1, newest first
+    objects::SceneObject* current_object = nullptr;  // null exactly when object_list is empty
+    std::unique_ptr<objects::SceneObject> viewpoint; // in neither list, never drawn
     uint16_t edit_mode = MODE_ROTATE_OBJECT_ORIGIN;
     bool show_all = false;     // 'A': draw every object; 's' renders the whole scene to a file
     bool axes_toggle = false;  // 'J': show the world axes
@@ -60,7 +60,7 @@ struct App {
     render::Video video;
     view::ViewState view;
     ProgramState state;
-    bool quit = false; // set by the quit keys and at the end of input
+    bool quit = false;      // set by the quit keys and at the end of input
     SceneHistory history;   // undo, redo, and whether there are unsaved changes
     std::string scene_name; // the start-up file, or the last saved or opened; empty: untitled
     ViewDrag drag;

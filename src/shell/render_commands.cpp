@@ -34,7 +34,8 @@ int render_threads(const App& app)
     return cores > 0 ? static_cast<int>(std::min(cores, 64u)) : 1;
 }
 
-render::RenderStatus render(App& app, const std::vector<render::DrawSurface>& surfaces, render::RenderTarget target,
+render::RenderStatus render(App& app, const std::vector<render::DrawSurface>& surfaces,
+                            render::RenderTarget target,
                             std::function<void(const render::BandBuffers&)> take_band = {})
 {
     std::vector<view::Vector> lights;

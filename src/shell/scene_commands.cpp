@@ -159,7 +159,8 @@ void clear_scene(App& app)
     objects::ViewpointData& data = state.viewpoint->viewpoint_data();
     data = objects::ViewpointData{};
     const auto& geometry = app.screen.geometry();
-    data.aspect_ratio = static_cast<float>(geometry.screen_width) / static_cast<float>(geometry.screen_height);
+    data.aspect_ratio =
+        static_cast<float>(geometry.screen_width) / static_cast<float>(geometry.screen_height);
     *objects::shared_bezier_data() = objects::BezierData{objects::default_bezier_net(), 0.1f};
     objects::setup_view(app.view, *state.viewpoint);
 }
@@ -188,12 +189,13 @@ CommandResult open_command(App& app)
     }
     std::optional<std::string> opened;
     std::FILE* file = nullptr;
-    while (const std::optional<std::string> name = ask_input_file(app, "Open scene file (cr to abort)? ", file)) {
+    while (const std::optional<std::string> name =
+               ask_input_file(app, "Open scene file (cr to abort)? ", file)) {
         // A viewpoint record reads into the factory viewpoint, as at start-up.
         std::unique_ptr<objects::SceneObject> factory = objects::new_scene_object(objects::OBJ_VIEWPOINT);
         objects::ViewpointData values;
-        values.aspect_ratio =
-            static_cast<float>(app.screen.geometry().screen_width) / static_cast<float>(app.screen.geometry().screen_height);
+        values.aspect_ratio = static_cast<float>(app.screen.geometry().screen_width) /
+                              static_cast<float>(app.screen.geometry().screen_height);
         factory->extra = std::make_shared<objects::ViewpointData>(values);
         scenefile::SceneFileContents contents = scenefile::read_scene_file(file, *factory);
         std::fclose(file);
@@ -215,9 +217,9 @@ CommandResult open_command(App& app)
     }
     return_to_graphics(app);
     if (opened)
-        app.console.printf("Opened %s: %d object%s, %d light%s\n", opened->c_str(), app.state.object_list.size(),
-                           plural(app.state.object_list.size()), app.state.light_list.size(),
-                           plural(app.state.light_list.size()));
+        app.console.printf("Opened %s: %d object%s, %d light%s\n", opened->c_str(),
+                           app.state.object_list.size(), plural(app.state.object_list.size()),
+                           app.state.light_list.size(), plural(app.state.light_list.size()));
     return CommandResult::Redraw;
 }
 
@@ -237,8 +239,8 @@ CommandResult merge_command(App& app)
     if (merged) {
         const int objects = app.state.object_list.size() - objects_before;
         const int lights = app.state.light_list.size() - lights_before;
-        app.console.printf("Added %s: %d object%s, %d light%s\n", name->c_str(), objects, plural(objects), lights,
-                           plural(lights));
+        app.console.printf("Added %s: %d object%s, %d light%s\n", name->c_str(), objects, plural(objects),
+                           lights, plural(lights));
     }
     return CommandResult::Redraw;
 }
@@ -269,8 +271,8 @@ std::string info_line(const App& app)
                 number = count;
         }
         char text[96];
-        std::snprintf(text, sizeof text, "%s, %d of %d", objects::kind_descriptor(state.current_object->kind).name,
-                      number, count);
+        std::snprintf(text, sizeof text, "%s, %d of %d",
+                      objects::kind_descriptor(state.current_object->kind).name, number, count);
         line = text;
     } else {
         line = "No objects";

@@ -39,7 +39,10 @@ using scenefile::Overloaded;
 
 // Bit for bit, so that a value that prints alike but differs counts as a change.
 bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool same(const view::Vector& a, const view::Vector& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(const view::Vector& a, const view::Vector& b)
+{
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
 bool same(const objects::Color& a, const objects::Color& b)
 {
     return same(a.red, b.red) && same(a.green, b.green) && same(a.blue, b.blue) && same(a.alpha, b.alpha) &&
@@ -47,8 +50,8 @@ bool same(const objects::Color& a, const objects::Color& b)
 }
 bool same(const objects::SurfaceParams& a, const objects::SurfaceParams& b)
 {
-    return same(a.u_min, b.u_min) && same(a.u_max, b.u_max) && same(a.v_min, b.v_min) && same(a.v_max, b.v_max) &&
-           a.u_steps == b.u_steps && a.v_steps == b.v_steps;
+    return same(a.u_min, b.u_min) && same(a.u_max, b.u_max) && same(a.v_min, b.v_min) &&
+           same(a.v_max, b.v_max) && a.u_steps == b.u_steps && a.v_steps == b.v_steps;
 }
 bool same(const objects::ViewpointData& a, const objects::ViewpointData& b)
 {
@@ -68,51 +71,53 @@ bool same_extra(const objects::ExtraRecord& a, const objects::ExtraRecord& b)
 {
     if (a.index() != b.index())
         return false;
-    return std::visit(
-        Overloaded{
-            [](const std::monostate&) { return true; },
-            [&](const std::shared_ptr<objects::ViewpointData>& p) {
-                return p == std::get<std::shared_ptr<objects::ViewpointData>>(b);
-            },
-            [&](const std::shared_ptr<objects::BezierData>& p) {
-                return p == std::get<std::shared_ptr<objects::BezierData>>(b);
-            },
-            [&](const objects::TorusData& t) {
-                const auto& o = std::get<objects::TorusData>(b);
-                return same(t.a, o.a) && same(t.k, o.k);
-            },
-            [&](const objects::CoilData& c) {
-                const auto& o = std::get<objects::CoilData>(b);
-                return same(c.a, o.a) && same(c.c, o.c) && same(c.k, o.k);
-            },
-            [&](const objects::SquishyData& s) {
-                const auto& o = std::get<objects::SquishyData>(b);
-                return same(s.a, o.a) && same(s.b, o.b) && same(s.c, o.c);
-            },
-            [&](const objects::PolygonData& p) {
-                const auto& o = std::get<objects::PolygonData>(b);
-                if (p.vertex_count != o.vertex_count || p.closed != o.closed || p.vertices.size() != o.vertices.size())
-                    return false;
-                for (size_t i = 0; i < p.vertices.size(); ++i)
-                    if (!same(p.vertices[i], o.vertices[i]))
-                        return false;
-                return true;
-            },
-            [&](const std::unique_ptr<objects::SectorGrid>& g) {
-                const auto& o = std::get<std::unique_ptr<objects::SectorGrid>>(b);
-                if (!g || !o)
-                    return !g && !o;
-                return same(g->sector_length, o->sector_length) && g->display_type == o->display_type &&
-                       std::memcmp(g->cells, o->cells, sizeof g->cells) == 0;
-            },
-        },
-        a);
+    return std::visit(Overloaded{
+                          [](const std::monostate&) { return true; },
+                          [&](const std::shared_ptr<objects::ViewpointData>& p) {
+                              return p == std::get<std::shared_ptr<objects::ViewpointData>>(b);
+                          },
+                          [&](const std::shared_ptr<objects::BezierData>& p) {
+                              return p == std::get<std::shared_ptr<objects::BezierData>>(b);
+                          },
+                          [&](const objects::TorusData& t) {
+                              const auto& o = std::get<objects::TorusData>(b);
+                              return same(t.a, o.a) && same(t.k, o.k);
+                          },
+                          [&](const objects::CoilData& c) {
+                              const auto& o = std::get<objects::CoilData>(b);
+                              return same(c.a, o.a) && same(c.c, o.c) && same(c.k, o.k);
+                          },
+                          [&](const objects::SquishyData& s) {
+                              const auto& o = std::get<objects::SquishyData>(b);
+                              return same(s.a, o.a) && same(s.b, o.b) && same(s.c, o.c);
+                          },
+                          [&](const objects::PolygonData& p) {
+                              const auto& o = std::get<objects::PolygonData>(b);
+                              if (p.vertex_count != o.vertex_count || p.closed != o.closed ||
+                                  p.vertices.size() != o.vertices.size())
+                                  return false;
+                              for (size_t i = 0; i < p.vertices.size(); ++i)
+                                  if (!same(p.vertices[i], o.vertices[i]))
+                                      return false;
+                              return true;
+                          },
+                          [&](const std::unique_ptr<objects::SectorGrid>& g) {
+                              const auto& o = std::get<std::unique_ptr<objects::SectorGrid>>(b);
+                              if (!g || !o)
+                                  return !g && !o;
+                              return same(g->sector_length, o->sector_length) &&
+                                     g->display_type == o->display_type &&
+                                     std::memcmp(g->cells, o->cells, sizeof g->cells) == 0;
+                          },
+                      },
+                      a);
 }
 
 bool same_object(const SceneObject& a, const SceneObject& b)
 {
     if (a.ops != b.ops || a.kind != b.kind || !same(a.color, b.color) || !same(a.location, b.location) ||
-        !same(a.direction, b.direction) || !same(a.up, b.up) || !same(a.right, b.right) || !same(a.scale, b.scale))
+        !same(a.direction, b.direction) || !same(a.up, b.up) || !same(a.right, b.right) ||
+        !same(a.scale, b.scale))
         return false;
     if (a.params.has_value() != b.params.has_value() || (a.params && !same(*a.params, *b.params)))
         return false;
@@ -185,7 +190,9 @@ void keep_list(const SceneObject* head, const std::vector<KeptObject>* earlier, 
         std::shared_ptr<const SceneObject> copy;
         if (earlier) {
             // Objects mostly keep their place; look there first, then anywhere.
-            const auto matches = [&](const KeptObject& k) { return k.taken_from == obj && same_object(*k.copy, *obj); };
+            const auto matches = [&](const KeptObject& k) {
+                return k.taken_from == obj && same_object(*k.copy, *obj);
+            };
             if (i < earlier->size() && matches((*earlier)[i])) {
                 copy = (*earlier)[i].copy;
             } else {
@@ -225,8 +232,8 @@ bool unchanged(const SceneState& state, const App& app)
     const ProgramState& s = app.state;
     return same_object(*state.viewpoint, *s.viewpoint) && same_list(state.objects, s.object_list.head()) &&
            same_list(state.lights, s.light_list.head()) &&
-           state.current == index_of(s.object_list.head(), s.current_object) && shared_unchanged(state.shared) &&
-           state.scene_name == app.scene_name;
+           state.current == index_of(s.object_list.head(), s.current_object) &&
+           shared_unchanged(state.shared) && state.scene_name == app.scene_name;
 }
 
 objects::SceneList rebuild(const std::vector<KeptObject>& kept)

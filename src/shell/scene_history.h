@@ -27,7 +27,7 @@ struct SceneStateDeleter {
 using SceneStatePtr = std::unique_ptr<SceneState, SceneStateDeleter>;
 
 class SceneHistory {
-  public:
+public:
     // Steps kept for undo; the oldest goes first.
     static constexpr size_t STEP_LIMIT = 256;
 
@@ -61,7 +61,7 @@ class SceneHistory {
     // The scene as it is now is the one in its file.
     void mark_saved() { saved_revision_ = revision_; }
 
-  private:
+private:
     struct Step {
         SceneStatePtr state;
         std::string label;

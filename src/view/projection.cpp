@@ -37,8 +37,8 @@ void pixel_line(platform::Screen& screen, float x0, float y0, float x1, float y1
 
 } // namespace
 
-void draw_polyline(platform::Screen& screen, const platform::ScreenGeometry& geometry,
-                   const Vector& pen, int16_t closed, int16_t count, float* xs, float* ys)
+void draw_polyline(platform::Screen& screen, const platform::ScreenGeometry& geometry, const Vector& pen,
+                   int16_t closed, int16_t count, float* xs, float* ys)
 {
     screen.set_color(platform::color_index(pen.x, pen.y, pen.z));
     for (int i = 0; i < count; ++i) {
@@ -51,8 +51,7 @@ void draw_polyline(platform::Screen& screen, const platform::ScreenGeometry& geo
         pixel_line(screen, xs[count - 1], ys[count - 1], xs[0], ys[0]);
 }
 
-void draw_rectangle(platform::Screen& screen, int16_t x0, int16_t y0, int16_t x1, int16_t y1,
-                    int16_t color)
+void draw_rectangle(platform::Screen& screen, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color)
 {
     screen.set_color(color);
     screen.line(x0, y0, x0, y1);
@@ -84,8 +83,8 @@ bool clip_near(Projected& a, Projected& b)
 
 } // namespace
 
-void draw_projected_segment(platform::Screen& screen, const platform::ScreenGeometry& geometry,
-                            Projected a, Projected b, bool both_ways)
+void draw_projected_segment(platform::Screen& screen, const platform::ScreenGeometry& geometry, Projected a,
+                            Projected b, bool both_ways)
 {
     if (!clip_near(a, b))
         return;
@@ -105,10 +104,11 @@ void draw_world_polyline(platform::Screen& screen, const platform::ScreenGeometr
 {
     screen.set_color(platform::color_index(pen.x, pen.y, pen.z));
     for (int i = 0; i + 1 < count; ++i)
-        draw_projected_segment(screen, geometry, project_point(view, world[i]), project_point(view, world[i + 1]), false);
+        draw_projected_segment(screen, geometry, project_point(view, world[i]),
+                               project_point(view, world[i + 1]), false);
     if (closed && count > 0)
-        draw_projected_segment(screen, geometry, project_point(view, world[count - 1]), project_point(view, world[0]), false);
+        draw_projected_segment(screen, geometry, project_point(view, world[count - 1]),
+                               project_point(view, world[0]), false);
 }
 
 } // namespace sw::view
-

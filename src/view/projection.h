@@ -19,12 +19,11 @@ void project_points(const Matrix& view, int16_t count, const Vector* world, floa
 // screen-centred coordinates and are turned into pixel coordinates in place. Coordinates are
 // clamped to the 16-bit range before they are truncated; a segment with a coordinate that is
 // not a number is not drawn.
-void draw_polyline(platform::Screen& screen, const platform::ScreenGeometry& geometry,
-                   const Vector& pen, int16_t closed, int16_t count, float* xs, float* ys);
+void draw_polyline(platform::Screen& screen, const platform::ScreenGeometry& geometry, const Vector& pen,
+                   int16_t closed, int16_t count, float* xs, float* ys);
 
 // The outline of the rectangle with corners (x0, y0) and (x1, y1) in the colour index.
-void draw_rectangle(platform::Screen& screen, int16_t x0, int16_t y0, int16_t x1, int16_t y1,
-                    int16_t color);
+void draw_rectangle(platform::Screen& screen, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color);
 
 // W below which a point counts as behind the near plane: just in front of the eye (W = 0).
 inline constexpr float NEAR_W = 0.01f;
@@ -51,8 +50,8 @@ inline Projected project_point(const Matrix& view, const Vector& p)
 // One wireframe segment between projected points in the drawing colour, cut at the near
 // plane; with both_ways it is drawn from a to b and again from b to a, as a closed polyline
 // of two points is.
-void draw_projected_segment(platform::Screen& screen, const platform::ScreenGeometry& geometry,
-                            Projected a, Projected b, bool both_ways);
+void draw_projected_segment(platform::Screen& screen, const platform::ScreenGeometry& geometry, Projected a,
+                            Projected b, bool both_ways);
 
 // Truncates a pixel coordinate toward zero after clamping it to the 16-bit range; false for a
 // value that is not a number.

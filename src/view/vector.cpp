@@ -43,10 +43,7 @@ bool is_normalizable(const Vector& v)
     return std::isfinite(s) && s >= MIN_SQUARED_LENGTH;
 }
 
-bool is_finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool is_finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void half_vector(Vector a, Vector b, Vector& out)
 {

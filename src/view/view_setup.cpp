@@ -15,16 +15,10 @@ namespace {
 inline constexpr double AXIS_EPSILON = 1e-10;
 
 // A quotient of a component by a length can land just outside [-1, 1] by rounding.
-double safe_acos(float ratio)
-{
-    return std::acos(std::clamp(static_cast<double>(ratio), -1.0, 1.0));
-}
+double safe_acos(float ratio) { return std::acos(std::clamp(static_cast<double>(ratio), -1.0, 1.0)); }
 
 // Radians (a stored float) times 180 in float, then divided by pi in double.
-float to_degrees(float radians)
-{
-    return static_cast<float>((radians * 180.0f) / PI);
-}
+float to_degrees(float radians) { return static_cast<float>((radians * 180.0f) / PI); }
 
 bool is_finite(const Matrix& m)
 {
@@ -71,8 +65,8 @@ bool setup_view(ViewState& view, const Camera& camera)
         return false;
     }
     const double tangent = std::tan(static_cast<double>(f));
-    if (!std::isfinite(d) || !std::isfinite(a) || !std::isfinite(tangent) || d == 0.0f ||
-        a == 0.0f || tangent == 0.0) {
+    if (!std::isfinite(d) || !std::isfinite(a) || !std::isfinite(tangent) || d == 0.0f || a == 0.0f ||
+        tangent == 0.0) {
         report_bad_numbers(camera);
         return false;
     }
@@ -118,8 +112,8 @@ bool setup_view(ViewState& view, const Camera& camera)
     if (std::fabs(u.y) > AXIS_EPSILON) {
         const float r = static_cast<float>(std::sqrt(static_cast<double>(u.x * u.x + u.y * u.y)));
         if (std::fabs(r) > TOLERANCE) {
-            const float gamma = u.x > 0.0f ? static_cast<float>(safe_acos(u.y / r))
-                                           : static_cast<float>(-safe_acos(u.y / r));
+            const float gamma =
+                u.x > 0.0f ? static_cast<float>(safe_acos(u.y / r)) : static_cast<float>(-safe_acos(u.y / r));
             append_rotation(built, scratch, Vector{0.0f, 0.0f, to_degrees(gamma)});
         }
     } else {
@@ -161,8 +155,8 @@ void determine_reference_angles(const Vector axes[2], Vector& angles)
     Vector result;
 
     // About y: bring the direction into the yz-plane, at non-negative z.
-    float r = static_cast<float>(std::sqrt(
-        static_cast<double>(direction.x * direction.x + direction.z * direction.z)));
+    float r = static_cast<float>(
+        std::sqrt(static_cast<double>(direction.x * direction.x + direction.z * direction.z)));
     float t = 0.0f;
     if (r != 0.0f) {
         t = static_cast<float>(safe_acos(direction.z / r));

@@ -11,7 +11,7 @@ namespace sw::view {
 
 // What the view is built from (the viewpoint's values).
 struct Camera {
-    Vector eye;          // the viewpoint's location
+    Vector eye; // the viewpoint's location
     Vector up;
     Vector look_at;
     float dist = 10.0f;
@@ -23,9 +23,9 @@ struct ViewState {
     // view_transformation: its forward matrix maps a world point (x, y, z, 1) to (X, Y, Z, W)
     // with X/W, Y/W pixel offsets from the screen centre (+Y up) and W = 1 + view z / dist.
     Transformation transformation{};
-    int16_t screen_width = 640;  // the screen size setup_view reads
+    int16_t screen_width = 640; // the screen size setup_view reads
     int16_t screen_height = 480;
-    int16_t view_width = 0;      // copies taken by the last setup_view
+    int16_t view_width = 0; // copies taken by the last setup_view
     int16_t view_height = 0;
 };
 

@@ -59,14 +59,15 @@ TEST(Batch, EveryFormatIsWhatTheKeysWriteAndThePicturesWhatTheScreenShows)
     ASSERT_EQ(wire.exit_status, 0) << wire.out;
 
     fs::create_directory(dir / "out");
-    const SessionResult r = batch({"../scene.val", "-o", "b.val", "-o", "B.DKB", "-o", "b.tri", "-o", "b.ntri", "-o",
-                                   "b.pov", "-o", "b.obj", "-o", "b.stl", "-o", "b.png", "-o", "b.Tga"},
-                                  dir / "out");
+    const SessionResult r =
+        batch({"../scene.val", "-o", "b.val", "-o", "B.DKB", "-o", "b.tri", "-o", "b.ntri", "-o", "b.pov",
+               "-o", "b.obj", "-o", "b.stl", "-o", "b.png", "-o", "b.Tga"},
+              dir / "out");
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.out, "") << "standard output stays free for an output";
     // Only the files named, and the .mtl beside the .obj: no data.tga, dump.tga or temporary file.
-    EXPECT_EQ(entries(dir / "out"), (std::vector<std::string>{"B.DKB", "b.Tga", "b.mtl", "b.ntri", "b.obj", "b.png",
-                                                              "b.pov", "b.stl", "b.tri", "b.val"}));
+    EXPECT_EQ(entries(dir / "out"), (std::vector<std::string>{"B.DKB", "b.Tga", "b.mtl", "b.ntri", "b.obj",
+                                                              "b.png", "b.pov", "b.stl", "b.tri", "b.val"}));
 
     EXPECT_EQ(read_file(dir / "out" / "b.val"), read_file(dir / "i.val"));
     EXPECT_EQ(read_file(dir / "out" / "B.DKB"), read_file(dir / "i.dkb"));
@@ -83,7 +84,8 @@ TEST(Batch, EveryFormatIsWhatTheKeysWriteAndThePicturesWhatTheScreenShows)
     const std::string stl = read_file(dir / "out" / "b.stl");
     ASSERT_GE(stl.size(), 84u);
     const uint32_t triangles = static_cast<uint8_t>(stl[80]) | static_cast<uint8_t>(stl[81]) << 8 |
-                               static_cast<uint8_t>(stl[82]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(stl[83])) << 24;
+                               static_cast<uint8_t>(stl[82]) << 16 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(stl[83])) << 24;
     EXPECT_GT(triangles, 0u);
     EXPECT_EQ(stl.size(), 84u + 50u * triangles);
 
@@ -152,10 +154,17 @@ TEST(Batch, FailuresSayWhichFileAndWhy)
         std::string message;
     };
     const Case cases[] = {
-        {"a missing scene", {"missing.val", "-o", "x.png"}, 1,
+        {"a missing scene",
+         {"missing.val", "-o", "x.png"},
+         1,
          "Failed to read scene file: missing.val (No such file or directory)\n"},
-        {"a folder for a scene", {"folder.val", "-o", "x.png"}, 1, "Failed to read scene file: folder.val (Is a directory)\n"},
-        {"a bad kind line", {"bad.val", "-o", "x.png", "-o", "x.val"}, 1,
+        {"a folder for a scene",
+         {"folder.val", "-o", "x.png"},
+         1,
+         "Failed to read scene file: folder.val (Is a directory)\n"},
+        {"a bad kind line",
+         {"bad.val", "-o", "x.png", "-o", "x.val"},
+         1,
          "Failed to read scene file: bad.val (Bad object type: 99)\n"},
         {"an unknown extension", {"scene.val", "-o", "x.png", "-o", "x.jpg"}, 2, "cannot write 'x.jpg'"},
         {"no extension", {"scene.val", "-o", "picture"}, 2, "cannot write 'picture'"},
@@ -169,10 +178,19 @@ TEST(Batch, FailuresSayWhichFileAndWhy)
         {"a size that is no size", {"scene.val", "-o", "x.png", "--size", "big"}, 2, "bad size 'big'"},
         {"a negative size", {"scene.val", "-o", "x.png", "--size", "-640x480"}, 2, "bad size '-640x480'"},
         {"--size without its value", {"scene.val", "-o", "x.png", "--size"}, 2, "--size needs a value"},
-        {"--size without -o", {"scene.val", "--size", "640x480", "--headless"}, 2, "--size and --wireframe go with -o"},
-        {"--headless with -o", {"scene.val", "--headless", "-o", "x.png"}, 2, "--headless and --mode do not go with it"},
+        {"--size without -o",
+         {"scene.val", "--size", "640x480", "--headless"},
+         2,
+         "--size and --wireframe go with -o"},
+        {"--headless with -o",
+         {"scene.val", "--headless", "-o", "x.png"},
+         2,
+         "--headless and --mode do not go with it"},
         {"no threads", {"scene.val", "-o", "x.png", "--threads", "0"}, 2, "bad thread count '0'"},
-        {"threads that are no number", {"scene.val", "-o", "x.png", "--threads=two"}, 2, "bad thread count 'two'"},
+        {"threads that are no number",
+         {"scene.val", "-o", "x.png", "--threads=two"},
+         2,
+         "bad thread count 'two'"},
         {"threads with a sign", {"scene.val", "-o", "x.png", "--threads", "+2"}, 2, "bad thread count '+2'"},
     };
     for (const Case& c : cases) {
@@ -198,10 +216,10 @@ TEST(Batch, AnOutputThatCannotBeWrittenLeavesTheOthersWritten)
     fs::create_symlink("/dev/full", dir / "full.tga");
     fs::create_symlink("/dev/null", dir / "null.stl");
 
-    const SessionResult r = batch({"scene.val", "-o", "a.dkb", "-o", "missing/x.png", "-o", "full.tga", "-o",
-                                   "missing/y.obj", "-o", "b.tri", "-o", "null.stl", "-o", "missing/z.val", "-o",
-                                   "keep.png", "--size", "64x48"},
-                                  dir.path());
+    const SessionResult r =
+        batch({"scene.val", "-o", "a.dkb", "-o", "missing/x.png", "-o", "full.tga", "-o", "missing/y.obj",
+               "-o", "b.tri", "-o", "null.stl", "-o", "missing/z.val", "-o", "keep.png", "--size", "64x48"},
+              dir.path());
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
     for (const char* line : {"Failed to write PNG file: missing/x.png (No such file or directory)\n",
@@ -226,8 +244,8 @@ TEST(Batch, AWriteCutShortLeavesNothingUnderTheName)
     fs::copy_file(fs::path(EXAMPLES_DIR) / "every_kind.val", dir / "scene.val");
     write_file(dir / "old.ntri", "the old triangles\n");
     // Every file the program writes is capped at 64 KiB: the big ones fail part-way.
-    const SessionResult r =
-        run_scenewright({"scene.val", "-o", "old.ntri", "-o", "new.dkb", "-o", "small.val"}, "", dir.path(), 60, 65536);
+    const SessionResult r = run_scenewright(
+        {"scene.val", "-o", "old.ntri", "-o", "new.dkb", "-o", "small.val"}, "", dir.path(), 60, 65536);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(count_of(r.err, "Failed to write triangle file: old.ntri (File too large)\n"), 1) << r.err;
     EXPECT_EQ(count_of(r.err, "Failed to write DKB file: new.dkb (File too large)\n"), 1) << r.err;
@@ -253,8 +271,10 @@ TEST(Batch, ThreadsAreTakenInEveryMode)
 {
     TempDir dir;
     fs::copy_file(fs::path(EXAMPLES_DIR) / "torus_coil.val", dir / "scene.val");
-    const SessionResult one = batch({"scene.val", "--threads", "1", "-o", "one.tga", "--size", "200x150"}, dir.path());
-    const SessionResult two = batch({"--threads=2", "scene.val", "-o", "two.tga", "--size", "200x150"}, dir.path());
+    const SessionResult one =
+        batch({"scene.val", "--threads", "1", "-o", "one.tga", "--size", "200x150"}, dir.path());
+    const SessionResult two =
+        batch({"--threads=2", "scene.val", "-o", "two.tga", "--size", "200x150"}, dir.path());
     ASSERT_EQ(one.exit_status, 0) << one.err;
     ASSERT_EQ(two.exit_status, 0) << two.err;
     EXPECT_EQ(read_file(dir / "one.tga"), read_file(dir / "two.tga"));
@@ -279,7 +299,8 @@ TEST(Batch, FourRunsAtOnceOnOneFolder)
             scenes.push_back(name);
         }
     }
-    const std::string command = std::string("ls *.val | sed 's/\\.val$//' | xargs -P 4 -I{} '") + SCENEWRIGHT_BINARY +
+    const std::string command = std::string("ls *.val | sed 's/\\.val$//' | xargs -P 4 -I{} '") +
+                                SCENEWRIGHT_BINARY +
                                 "' {}.val -o {}.png -o {}.obj -o {}.tga -o {}-copy.val --size 160x120";
     const ToolResult run = run_tool("sh", {"-c", command}, dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.err;

@@ -50,7 +50,8 @@ const std::vector<std::string> range_prompts = {"Minimum U value", "Maximum U va
                                                 "Maximum V value"};
 const std::vector<std::string> colour_prompts = {"Colors: ", "Phong: "};
 
-template <typename... Lists> std::vector<std::string> joined(const Lists&... lists)
+template <typename... Lists>
+std::vector<std::string> joined(const Lists&... lists)
 {
     std::vector<std::string> all;
     (all.insert(all.end(), lists.begin(), lists.end()), ...);

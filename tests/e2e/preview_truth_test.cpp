@@ -50,11 +50,22 @@ const TruthCase CASES[] = {
     {"bezier_patch", objects::OBJ_BEZIER, {0, 0, 0}, {-60, 20, 0}, {1.5f, 1.2f, 1.5f}, {0.3f, 0.8f, 0.4f}, 0},
     {"ellipsoid", objects::OBJ_ELLIPSOID, {0, 0, 0}, {30, 0, 40}, {3, 1.5f, 2}, {1, 0.2f, 0.1f}, 1},
     {"hyperboloid", objects::OBJ_HYPERBOLOID, {0, 0, 0}, {-70, 0, 0}, {1.5f, 1.5f, 2}, {0.2f, 0.5f, 1}, 0},
-    {"paraboloid", objects::OBJ_PARABOLOID, {0, -1, 0}, {-120, 30, 0}, {2, 1.2f, 1.5f}, {0.2f, 0.9f, 0.2f}, 2},
+    {"paraboloid",
+     objects::OBJ_PARABOLOID,
+     {0, -1, 0},
+     {-120, 30, 0},
+     {2, 1.2f, 1.5f},
+     {0.2f, 0.9f, 0.2f},
+     2},
     {"torus", objects::OBJ_TORUS, {0, 0, 0}, {30, 60, 0}, {3, 2.5f, 3}, {1, 0.8f, 0.4f}, 0},
     {"coil", objects::OBJ_COIL, {-3, 0, 0}, {0, 0, 20}, {0.5f, 1.5f, 1.5f}, {0.9f, 0.2f, 0.9f}, 1},
-    {"hyperbolic_paraboloid", objects::OBJ_HYPERBOLIC_PARABOLOID, {0, 0, 0}, {-60, -30, 0}, {3, 3, 3},
-     {0.1f, 0.9f, 0.9f}, 0},
+    {"hyperbolic_paraboloid",
+     objects::OBJ_HYPERBOLIC_PARABOLOID,
+     {0, 0, 0},
+     {-60, -30, 0},
+     {3, 3, 3},
+     {0.1f, 0.9f, 0.9f},
+     0},
     {"squishy", objects::OBJ_SQUISHY, {0, 0, -3}, {-80, 0, 0}, {0.8f, 0.6f, 1}, {0.6f, 0.9f, 0.3f}, 2},
     {"cone", objects::OBJ_CONE, {0, 0, 0}, {-110, 0, 0}, {2.5f, 1.5f, 2.5f}, {1, 0.5f, 0}, 1},
 };
@@ -83,12 +94,14 @@ void save_case_scene(const TruthCase& c, const std::filesystem::path& name)
     obj->params->u_steps = STEPS;
     obj->params->v_steps = STEPS;
     if (c.kind == objects::OBJ_BEZIER) // flat to a hundredth: pieces down to the depth limit
-        obj->extra = std::make_shared<objects::BezierData>(objects::BezierData{objects::default_bezier_net(), 0.01f});
+        obj->extra =
+            std::make_shared<objects::BezierData>(objects::BezierData{objects::default_bezier_net(), 0.01f});
 
     objects::SceneList lights;
     lights.push_front(objects::new_scene_object(objects::OBJ_LIGHT))->location = {-80, 40, -120};
     lights.push_front(objects::new_scene_object(objects::OBJ_LIGHT))->location = {100, 100, -100};
-    ASSERT_EQ(scenefile::save_scene(name.string(), *viewpoint, list.head(), lights.head()), scenefile::SaveStatus::Saved);
+    ASSERT_EQ(scenefile::save_scene(name.string(), *viewpoint, list.head(), lights.head()),
+              scenefile::SaveStatus::Saved);
 }
 
 // The .pov of the scene file as the program reads it.
@@ -122,8 +135,9 @@ TEST_P(PreviewTruth, PovRayRenderOfTheExportMatchesThePreview)
 
     const SessionResult preview = run_headless({"--mode", "2", "scene.val"}, "Asq", dir.path(), 120);
     ASSERT_EQ(preview.exit_status, 0) << preview.out << preview.err;
-    const ToolResult pov = run_tool(
-        "povray", {"+Iscene.pov", "+Oout.png", "+W640", "+H480", "-A", "-D", "-P", "File_Gamma=1.0"}, dir.path());
+    const ToolResult pov =
+        run_tool("povray", {"+Iscene.pov", "+Oout.png", "+W640", "+H480", "-A", "-D", "-P", "File_Gamma=1.0"},
+                 dir.path());
     ASSERT_EQ(pov.exit_status, 0) << pov.err;
 
     const Picture shown = read_picture(dir / "data.tga");
@@ -144,8 +158,8 @@ TEST_P(PreviewTruth, PovRayRenderOfTheExportMatchesThePreview)
         std::filesystem::copy_file(dir / "scene.pov", out / (std::string(c.name) + ".pov"),
                                    std::filesystem::copy_options::overwrite_existing);
         std::ofstream(out / "figures.txt", std::ios::app)
-            << c.name << " " << cmp.iou << " " << cmp.mean_difference << " " << cmp.shift_x << " " << cmp.shift_y
-            << " " << cmp.both << "\n";
+            << c.name << " " << cmp.iou << " " << cmp.mean_difference << " " << cmp.shift_x << " "
+            << cmp.shift_y << " " << cmp.both << "\n";
     }
 
     EXPECT_GT(cmp.both, 2000) << "the object should fill a fair part of the picture";
@@ -155,7 +169,9 @@ TEST_P(PreviewTruth, PovRayRenderOfTheExportMatchesThePreview)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PreviewTruth, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<TruthCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TruthCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace sw::test

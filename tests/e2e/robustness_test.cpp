@@ -51,22 +51,15 @@ std::string every_kind_scene(int steps)
                     record += std::to_string(j - 1.5) + " " + std::to_string((i + j) % 2 - 0.5) + " " +
                               std::to_string(i - 1.5) + "\n";
             break;
-        case 7:
-            record += "0.3 0.7\n";
-            break;
-        case 8:
-            record += "0.3 1 1\n";
-            break;
-        case 11:
-            record += "2 2 1\n";
-            break;
+        case 7: record += "0.3 0.7\n"; break;
+        case 8: record += "0.3 1 1\n"; break;
+        case 11: record += "2 2 1\n"; break;
         case 12:
             record += "0\n5\n";
             for (int r = 0; r < 180; ++r)
                 record += std::string(16, r % 2 ? '1' : '0') + std::string(16, '1') + "\n";
             break;
-        default:
-            break;
+        default: break;
         }
         scene += record;
     }
@@ -319,7 +312,8 @@ TEST(LargeScene, StepsOf32767LoadAsStepsOf255)
             said += "Steps in " + std::string(which) + " of object " + std::to_string(record) +
                     ": 32767, taken as 255\n";
     }
-    EXPECT_NE(huge.out.find(said + "New focus: (0 0 0), dist: 10\n"), std::string::npos) << huge.out.substr(0, 2000);
+    EXPECT_NE(huge.out.find(said + "New focus: (0 0 0), dist: 10\n"), std::string::npos)
+        << huge.out.substr(0, 2000);
     const std::string huge_dump = read_file(dir / "dump.tga");
     const std::string huge_saved = read_file(dir / "saved.val");
 

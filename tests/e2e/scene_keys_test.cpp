@@ -84,8 +84,8 @@ TEST(Undo, EveryKindOfChangeComesBackAndGoesAgain)
     };
     for (const auto& c : cases) {
         SceneDir d;
-        const SessionResult r = d.run(c.setup + "Obefore.val\n" + c.change + "Oafter.val\n" + CTRL_Z + "Oundone.val\n" +
-                                      CTRL_Y + "Oredone.val\nq");
+        const SessionResult r = d.run(c.setup + "Obefore.val\n" + c.change + "Oafter.val\n" + CTRL_Z +
+                                      "Oundone.val\n" + CTRL_Y + "Oredone.val\nq");
         ASSERT_EQ(r.exit_status, 0) << c.name << r.out;
         const std::string before = d.file("before.val");
         const std::string after = d.file("after.val");
@@ -102,8 +102,9 @@ TEST(Undo, StepsGoBackInOrderAndSayWhatTheyTookBack)
 {
     SceneDir d;
     // Three changes, all taken back, one more undo than there are steps; then two redone.
-    const SessionResult r = d.run("Oa.val\nxOb.val\nuOc.val\nPPrOd.val\n" + CTRL_Z + "Oe.val\n" + CTRL_Z + "Of.val\n" +
-                                  CTRL_Z + "Og.val\n" + CTRL_Z + CTRL_Y + CTRL_Y + "Oh.val\n" + CTRL_Y + CTRL_Y + "q");
+    const SessionResult r =
+        d.run("Oa.val\nxOb.val\nuOc.val\nPPrOd.val\n" + CTRL_Z + "Oe.val\n" + CTRL_Z + "Of.val\n" + CTRL_Z +
+              "Og.val\n" + CTRL_Z + CTRL_Y + CTRL_Y + "Oh.val\n" + CTRL_Y + CTRL_Y + "q");
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(d.file("e.val"), d.file("c.val"));
     EXPECT_EQ(d.file("f.val"), d.file("b.val"));
@@ -139,8 +140,8 @@ TEST(VectorReplies, CommasBracketsAndBracesAreTakenAndAShortReplySaysWhy)
         std::string reply;
         bool taken;
     } cases[] = {
-        {"1 2 3", true},     {"1, 2, 3", true}, {"1,2,3", true},   {"<1 2 3>", true},       {"<1, 2, 3>", true},
-        {"{1, 2, 3}", true}, {" {1,2,3} ", true}, {"1 2", false}, {"{1, 2}", false}, {"1,,2,3", false},
+        {"1 2 3", true},     {"1, 2, 3", true},   {"1,2,3", true}, {"<1 2 3>", true}, {"<1, 2, 3>", true},
+        {"{1, 2, 3}", true}, {" {1,2,3} ", true}, {"1 2", false},  {"{1, 2}", false}, {"1,,2,3", false},
     };
     for (const auto& c : cases) {
         SceneDir d;
@@ -155,7 +156,10 @@ TEST(VectorReplies, CommasBracketsAndBracesAreTakenAndAShortReplySaysWhy)
             EXPECT_EQ(count_of(r.out, "Need three numbers, got "), 1) << c.reply << r.out;
     }
     SceneDir d;
-    const SessionResult r = d.run("cL\n1 2\n" "cL\n\n" "cL\nabc\nq", {});
+    const SessionResult r = d.run("cL\n1 2\n"
+                                  "cL\n\n"
+                                  "cL\nabc\nq",
+                                  {});
     EXPECT_NE(r.out.find("Need three numbers, got 2: value kept\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Need three numbers, got 0: value kept\n"), std::string::npos) << r.out;
     EXPECT_EQ(count_of(r.out, "Need three numbers"), 2) << "an empty reply keeps the value without a word";
@@ -220,9 +224,10 @@ TEST(SceneFileKeys, CtrlOReplacesTheSceneAsAStartUpLoadWould)
     // starting with other.val gives.
     const SessionResult r = d.run(CTRL_O + "missing.val\nother.val\nOopened.val\nq");
     ASSERT_EQ(r.exit_status, 0);
-    EXPECT_NE(r.out.find("Open scene file (cr to abort)? Cannot open scene file 'missing.val': No such file or "
-                         "directory\nOpen scene file (cr to abort)? "),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Open scene file (cr to abort)? Cannot open scene file 'missing.val': No such file or "
+                   "directory\nOpen scene file (cr to abort)? "),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(d.file("opened.val"), d.file("fresh.val"));
     EXPECT_NE(r.out.find("Opened other.val: 2 objects, 2 lights\n"), std::string::npos) << r.out;
@@ -262,13 +267,15 @@ TEST(SceneFileKeys, MergeAddsAFileAsKeyIAddsDumpVal)
     const SessionResult r = d.run("Imissing.val\nother.val\nOmerged.val\nq");
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(d.file("merged.val"), d.file("with_dump.val"));
-    EXPECT_NE(r.out.find("Merge scene file (cr to abort)? Cannot open scene file 'missing.val': "), std::string::npos)
+    EXPECT_NE(r.out.find("Merge scene file (cr to abort)? Cannot open scene file 'missing.val': "),
+              std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Added other.val: "), std::string::npos) << r.out;
     // Nothing but a regular file is read: a device or a directory could be read forever.
     const SessionResult refused = d.run("I/dev/zero\n.\n\n" + CTRL_O + "/dev/zero\n\nq");
     EXPECT_EQ(refused.exit_status, 0);
-    EXPECT_EQ(count_of(refused.out, "Cannot open scene file '/dev/zero': not a regular file\n"), 2) << refused.out;
+    EXPECT_EQ(count_of(refused.out, "Cannot open scene file '/dev/zero': not a regular file\n"), 2)
+        << refused.out;
     EXPECT_EQ(count_of(refused.out, "Cannot open scene file '.': not a regular file\n"), 1) << refused.out;
 }
 
@@ -280,9 +287,9 @@ TEST(KeyCard, QuestionMarkShowsEveryKeyAndTheNextKeyOnlyGoesBack)
     const SessionResult r = d.run("?xOout.val\nq");
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(d.file("out.val"), d.file("plain.val"));
-    for (const char* piece : {"Edit mode: Rotate the current object about the origin", "A: off", "k: on",
-                              "Ctrl+Z  undo", "Ctrl+O  open a scene file", "q Q     quit",
-                              "Press any key to go back to the picture"})
+    for (const char* piece :
+         {"Edit mode: Rotate the current object about the origin", "A: off", "k: on", "Ctrl+Z  undo",
+          "Ctrl+O  open a scene file", "q Q     quit", "Press any key to go back to the picture"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
 }
 
@@ -297,7 +304,10 @@ TEST(KeyCard, HelpListsTheKeys)
 }
 
 // The dump below the status bar, which shows the mode.
-std::string below_status_bar(const Targa& t) { return std::string(t.bgr.begin() + 21 * t.width * 3, t.bgr.end()); }
+std::string below_status_bar(const Targa& t)
+{
+    return std::string(t.bgr.begin() + 21 * t.width * 3, t.bgr.end());
+}
 
 TEST(ViewKeys, ATranslationAndEscShowAtOnce)
 {
@@ -312,7 +322,10 @@ TEST(ViewKeys, ATranslationAndEscShowAtOnce)
     // Esc shows the reset view without another key to redraw it.
     ASSERT_EQ(d.run("APPPf\x1bGq").exit_status, 0);
     const std::string reset = d.file("dump.tga");
-    ASSERT_EQ(d.run("APPPf\x1b" "CGq").exit_status, 0);
+    ASSERT_EQ(d.run("APPPf\x1b"
+                    "CGq")
+                  .exit_status,
+              0);
     EXPECT_EQ(reset, d.file("dump.tga"));
     const Targa reset_targa = read_targa(d.dir / "dump.tga");
     ASSERT_TRUE(reset_targa.ok);

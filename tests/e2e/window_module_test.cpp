@@ -33,8 +33,8 @@ struct ShellRun {
 // redirects it); its standard output and error come back.
 ShellRun run_in(const std::filesystem::path& dir, const std::string& command)
 {
-    const std::string line = "cd " + quoted(dir.string()) + " && { " + command +
-                             "; } </dev/null >run.out 2>run.err";
+    const std::string line =
+        "cd " + quoted(dir.string()) + " && { " + command + "; } </dev/null >run.out 2>run.err";
     const int status = std::system(line.c_str());
     ShellRun r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

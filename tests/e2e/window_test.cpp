@@ -62,7 +62,7 @@ bool eventually(const std::function<bool()>& condition, double seconds = 15)
 
 // One window session on its own display.
 class WindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
@@ -156,13 +156,18 @@ class WindowTest : public ::testing::Test {
     }
 
     // The example scene of every kind as "scene.val" in the program's directory.
-    void copy_scene() { std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", dir_ / "scene.val"); }
+    void copy_scene()
+    {
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val",
+                                   dir_ / "scene.val");
+    }
 
     // A headless session in mode 2 on the example scene: the file it leaves under that name.
     std::string headless_file(const std::string& input, const std::string& name)
     {
         TempDir headless;
-        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", headless / "scene.val");
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val",
+                                   headless / "scene.val");
         const SessionResult r = run_headless({"--mode", "2", "scene.val"}, input, headless.path());
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         return read_file(headless / name);
@@ -170,7 +175,8 @@ class WindowTest : public ::testing::Test {
 
     // Whether the text shows in the font, light grey on black, its top-left at frame pixel (fx, fy)
     // (the bottom row of each cell left out: the cursor may underline it).
-    static bool shows_text(const Screenshot& shot, const Placement& p, int fx, int fy, const std::string& text)
+    static bool shows_text(const Screenshot& shot, const Placement& p, int fx, int fy,
+                           const std::string& text)
     {
         for (size_t i = 0; i < text.size(); ++i) {
             const platform::GlyphRows& glyph = platform::font_glyph(static_cast<unsigned char>(text[i]));
@@ -198,7 +204,8 @@ class WindowTest : public ::testing::Test {
     void drag(const Placement& picture, int fx, int fy, int dx, int dy)
     {
         const auto [x, y] = picture.of(fx, fy);
-        xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y));
+        xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
+                std::to_string(y));
         xdotool("mousedown 1");
         xdotool("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
         xdotool("mouseup 1");
@@ -341,7 +348,9 @@ TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAga
     const std::string wrote = "Wrote tri.txt: 0 objects";
     const auto shows_prompt = [&](const Screenshot& s) { return shows_line(s, prompt, 472); };
     // Once the file is written, the line that says so below the prompt.
-    const auto shows_both = [&](const Screenshot& s) { return shows_line(s, prompt, 464) && shows_line(s, wrote, 472); };
+    const auto shows_both = [&](const Screenshot& s) {
+        return shows_line(s, prompt, 464) && shows_line(s, wrote, 472);
+    };
 
     type("t");
     type("tri.txt");
@@ -440,7 +449,8 @@ TEST_F(WindowTest, ADragTurnsTheViewAsTheKeysWouldAndCtrlZTakesItBack)
     const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     type("A");
     const std::string info = "Cone, 1 of 12 | Rotate object (origin) | A on | scene.val";
-    Screenshot shot = screenshot_until([&](const Screenshot& s) { return shows_text(s, picture, 0, 481, info); });
+    Screenshot shot =
+        screenshot_until([&](const Screenshot& s) { return shows_text(s, picture, 0, 481, info); });
     ASSERT_TRUE(shows_text(shot, picture, 0, 481, info)) << "the information line";
     // Ten window pixels to the right: as 'r' in the view-rotation mode, whatever the mode.
     drag(picture, 320, 240, 10, 0);
@@ -476,7 +486,8 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsks)
         const Placement text = place(width, height, 640, 200);
         type("x");
         ASSERT_TRUE(send_close_request(display_->name(), window_));
-        const Screenshot shot = screenshot_until([&](const Screenshot& s) { return text_screen_shows(s, text, question); });
+        const Screenshot shot =
+            screenshot_until([&](const Screenshot& s) { return text_screen_shows(s, text, question); });
         EXPECT_TRUE(text_screen_shows(shot, text, question)) << answer;
         EXPECT_TRUE(program_->running()) << "closed without asking";
         type_last(answer);
@@ -510,7 +521,8 @@ TEST_F(WindowTest, AWindowSmallerThanThePictureShowsItUnshrunkFromTheTopLeft)
     // here keeps it from: the picture at one pixel per pixel, its top-left corner in view.
     xdotool("windowsize " + std::to_string(window_) + " 400 300");
     const auto unshrunk = [](const Screenshot& s) {
-        return s.width == 400 && s.at(300, 10) == STATUS_GREEN && s.at(0, 200) == BORDER_BLUE && s.at(1, 200) == BLACK;
+        return s.width == 400 && s.at(300, 10) == STATUS_GREEN && s.at(0, 200) == BORDER_BLUE &&
+               s.at(1, 200) == BLACK;
     };
     const Screenshot shot = screenshot_until(unshrunk);
     ASSERT_EQ(shot.width, 400);

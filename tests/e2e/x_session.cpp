@@ -179,14 +179,8 @@ std::optional<int> WindowProgram::wait_exit(double timeout_seconds)
     }
 }
 
-std::string WindowProgram::out() const
-{
-    return read_file(workdir_ / "window.out");
-}
-std::string WindowProgram::err() const
-{
-    return read_file(workdir_ / "window.err");
-}
+std::string WindowProgram::out() const { return read_file(workdir_ / "window.out"); }
+std::string WindowProgram::err() const { return read_file(workdir_ / "window.err"); }
 
 namespace {
 

@@ -22,7 +22,7 @@ struct CommandResult {
 // An Xvfb server on a display number it picks itself (-displayfd), 1280x1024 at 24 bits,
 // stopped on destruction.
 class VirtualDisplay {
-  public:
+public:
     VirtualDisplay();
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -35,7 +35,7 @@ class VirtualDisplay {
     // Runs a shell command with DISPLAY set to this display, at most timeout_seconds long.
     CommandResult run(const std::string& command, int timeout_seconds = 20) const;
 
-  private:
+private:
     pid_t pid_ = -1;
     std::string name_;
     std::string error_;
@@ -45,7 +45,7 @@ class VirtualDisplay {
 // display is empty), standard input from /dev/null and its output kept in workdir. Killed on
 // destruction if still running.
 class WindowProgram {
-  public:
+public:
     WindowProgram(const std::vector<std::string>& args, const std::filesystem::path& workdir,
                   const std::string& display);
     ~WindowProgram();
@@ -58,7 +58,7 @@ class WindowProgram {
     std::string out() const;
     std::string err() const;
 
-  private:
+private:
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::filesystem::path workdir_;

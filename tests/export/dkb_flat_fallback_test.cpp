@@ -48,8 +48,10 @@ TEST(DkbFlatFallback, FoldedTrianglesAreWrittenFlatInTheSameObjectLines)
     coil->params->u_steps = 3;
     coil->params->v_steps = 3;
     const std::string text = dkb_of(*coil);
-    const std::regex smooth(R"(OBJECT\n   SMOOTH_TRIANGLE( <[^>]*>){6} END_SMOOTH_TRIANGLE\n   TEXTURE This_Texture END_TEXTURE\nEND_OBJECT\n\n)");
-    const std::regex flat(R"(OBJECT\n   TRIANGLE( <-?\d+\.\d{3} -?\d+\.\d{3} -?\d+\.\d{3}>){3} END_TRIANGLE\n   TEXTURE This_Texture END_TEXTURE\nEND_OBJECT\n\n)");
+    const std::regex smooth(
+        R"(OBJECT\n   SMOOTH_TRIANGLE( <[^>]*>){6} END_SMOOTH_TRIANGLE\n   TEXTURE This_Texture END_TEXTURE\nEND_OBJECT\n\n)");
+    const std::regex flat(
+        R"(OBJECT\n   TRIANGLE( <-?\d+\.\d{3} -?\d+\.\d{3} -?\d+\.\d{3}>){3} END_TRIANGLE\n   TEXTURE This_Texture END_TEXTURE\nEND_OBJECT\n\n)");
     const auto count = [&](const std::regex& r) {
         return std::distance(std::sregex_iterator(text.begin(), text.end(), r), std::sregex_iterator());
     };

@@ -89,9 +89,10 @@ TEST(DkbPrimitives, TorusOfOtherRadii)
     auto obj = unrotated(objects::OBJ_TORUS);
     obj->torus() = {0.5f, 2.0f}; // R = 2, r = 0.5
     const std::string text = dkb_of(*obj);
-    EXPECT_NE(text.find("{ Define a torus with major radius 2.00, minor radius 0.50. }\n"), std::string::npos);
-    EXPECT_NE(text.find("        0.0 0.0 2.0 0.0 -8.5000\n"), std::string::npos);     // -2(4 + 0.25)
-    EXPECT_NE(text.find("        7.5000 0.0 0.0 0.0 0.0\n"), std::string::npos);      // 2(4 - 0.25)
+    EXPECT_NE(text.find("{ Define a torus with major radius 2.00, minor radius 0.50. }\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("        0.0 0.0 2.0 0.0 -8.5000\n"), std::string::npos);      // -2(4 + 0.25)
+    EXPECT_NE(text.find("        7.5000 0.0 0.0 0.0 0.0\n"), std::string::npos);       // 2(4 - 0.25)
     EXPECT_NE(text.find("        1.0 0.0 -8.5000 0.0 14.0625>\n"), std::string::npos); // 3.75^2
     EXPECT_NE(text.find("           -6.759999\n"), std::string::npos); // (2.5 + 0.1)^2 in floats
 }
@@ -125,41 +126,41 @@ TEST(DkbPrimitives, ParaboloidAlwaysHasBothRotateLines)
     auto obj = unrotated(objects::OBJ_PARABOLOID);
     obj->params->v_max = 1.5f;
     EXPECT_EQ(zero_angles_unsigned(dkb_of(*obj)), std::string("{ Define a paraboloid. }\n"
-                                        "OBJECT\n"
-                                        "   INTERSECTION\n"
-                                        "      QUADRIC <1.0  1.0  0.0>\n"
-                                        "              <0.0  0.0  0.0>\n"
-                                        "              <0.0  0.0 -1.0>\n"
-                                        "              0.0\n"
-                                        "      END_QUADRIC\n"
-                                        "      PLANE <0 0  1> 2.250000 END_PLANE\n"
-                                        "   END_INTERSECTION\n"
-                                        "   SCALE <1.000 1.000 1.000>\n"
-                                        "   ROTATE <0 0 0.000>\n"
-                                        "   ROTATE <0.000 0.000 0>\n"
-                                        "   TRANSLATE <0.000 0.000 0.000>\n") +
-                                plain_texture_three);
+                                                              "OBJECT\n"
+                                                              "   INTERSECTION\n"
+                                                              "      QUADRIC <1.0  1.0  0.0>\n"
+                                                              "              <0.0  0.0  0.0>\n"
+                                                              "              <0.0  0.0 -1.0>\n"
+                                                              "              0.0\n"
+                                                              "      END_QUADRIC\n"
+                                                              "      PLANE <0 0  1> 2.250000 END_PLANE\n"
+                                                              "   END_INTERSECTION\n"
+                                                              "   SCALE <1.000 1.000 1.000>\n"
+                                                              "   ROTATE <0 0 0.000>\n"
+                                                              "   ROTATE <0.000 0.000 0>\n"
+                                                              "   TRANSLATE <0.000 0.000 0.000>\n") +
+                                                      plain_texture_three);
 }
 
 TEST(DkbPrimitives, ConeBlock)
 {
     auto obj = unrotated(objects::OBJ_CONE);
     EXPECT_EQ(zero_angles_unsigned(dkb_of(*obj)), std::string("{ Define a (half) cone. }\n"
-                                        "OBJECT\n"
-                                        "   INTERSECTION\n"
-                                        "      QUADRIC <1.0  1.0 -1.0>\n"
-                                        "              <0.0  0.0  0.0>\n"
-                                        "              <0.0  0.0  0.0>\n"
-                                        "              0.0\n"
-                                        "      END_QUADRIC\n"
-                                        "      PLANE <0 0 -1> 0 END_PLANE\n"
-                                        "      PLANE <0 0  1> 1.000000 END_PLANE\n"
-                                        "   END_INTERSECTION\n"
-                                        "   SCALE <1.000 1.000 1.000>\n"
-                                        "   ROTATE <0 0 0.000>\n"
-                                        "   ROTATE <0.000 0.000 0>\n"
-                                        "   TRANSLATE <0.000 0.000 0.000>\n") +
-                                plain_texture_three);
+                                                              "OBJECT\n"
+                                                              "   INTERSECTION\n"
+                                                              "      QUADRIC <1.0  1.0 -1.0>\n"
+                                                              "              <0.0  0.0  0.0>\n"
+                                                              "              <0.0  0.0  0.0>\n"
+                                                              "              0.0\n"
+                                                              "      END_QUADRIC\n"
+                                                              "      PLANE <0 0 -1> 0 END_PLANE\n"
+                                                              "      PLANE <0 0  1> 1.000000 END_PLANE\n"
+                                                              "   END_INTERSECTION\n"
+                                                              "   SCALE <1.000 1.000 1.000>\n"
+                                                              "   ROTATE <0 0 0.000>\n"
+                                                              "   ROTATE <0.000 0.000 0>\n"
+                                                              "   TRANSLATE <0.000 0.000 0.000>\n") +
+                                                      plain_texture_three);
 }
 
 TEST(DkbPrimitives, TranslateLineConditionsByKind)
@@ -173,8 +174,10 @@ TEST(DkbPrimitives, TranslateLineConditionsByKind)
         {objects::OBJ_PLANE, "", "   TRANSLATE <1.500000 -2.000000 0.000200>\n"},
         {objects::OBJ_TORUS, "", "   TRANSLATE <1.500000 -2.000000 0.000200>\n"},
         {objects::OBJ_ELLIPSOID, "", "   TRANSLATE <1.500000 -2.000000 0.000200>\n"},
-        {objects::OBJ_HYPERBOLOID, "   TRANSLATE <0.000 0.000 0.000>\n", "   TRANSLATE <1.500 -2.000 0.000>\n"},
-        {objects::OBJ_PARABOLOID, "   TRANSLATE <0.000 0.000 0.000>\n", "   TRANSLATE <1.500 -2.000 0.000>\n"},
+        {objects::OBJ_HYPERBOLOID, "   TRANSLATE <0.000 0.000 0.000>\n",
+         "   TRANSLATE <1.500 -2.000 0.000>\n"},
+        {objects::OBJ_PARABOLOID, "   TRANSLATE <0.000 0.000 0.000>\n",
+         "   TRANSLATE <1.500 -2.000 0.000>\n"},
         {objects::OBJ_CONE, "   TRANSLATE <0.000 0.000 0.000>\n", "   TRANSLATE <1.500 -2.000 0.000>\n"},
     };
     for (const Case& c : cases) {

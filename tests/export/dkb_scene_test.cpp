@@ -3,9 +3,9 @@
 #include "dkb_fixture.h"
 #include "export/export_formats.h"
 
+#include "export/surface_grid.h"
 #include "objects/bezier.h"
 #include "objects/surfaces.h"
-#include "export/surface_grid.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,8 @@ constexpr const char* includes = "INCLUDE \"colors.dat\"\nINCLUDE \"textures.dat
 std::string dkb_scene(const SceneObject& viewpoint, const objects::SceneList& lights,
                       const objects::SceneList& objects)
 {
-    return test::capture_output([&](std::FILE* f) {
-        EXPECT_TRUE(write_dkb_scene(f, viewpoint, lights.head(), objects.head()));
-    });
+    return test::capture_output(
+        [&](std::FILE* f) { EXPECT_TRUE(write_dkb_scene(f, viewpoint, lights.head(), objects.head())); });
 }
 
 std::unique_ptr<SceneObject> viewpoint_with(float aspect_ratio)
@@ -155,7 +154,8 @@ TEST(DkbComposite, BezierPatchIsOneCompositeOfTheDrawnPieces)
         };
         const Corner a = corner(net[0], r.u0, r.v0), b = corner(net[3], r.u0, r.v1);
         const Corner c = corner(net[15], r.u1, r.v1), d = corner(net[12], r.u1, r.v0);
-        for (const std::array<Corner, 3>& t : {std::array<Corner, 3>{a, b, d}, std::array<Corner, 3>{b, c, d}})
+        for (const std::array<Corner, 3>& t :
+             {std::array<Corner, 3>{a, b, d}, std::array<Corner, 3>{b, c, d}})
             if (!degenerate_triangle(t[0].point, t[1].point, t[2].point))
                 expected.push_back(t);
     });
@@ -203,7 +203,8 @@ TEST(DkbComposite, NormalsAreWorldUnitNormals)
         ASSERT_EQ(n.size(), 18u);
         for (int corner = 0; corner < 3; ++corner) {
             const float* normal = &n[corner * 6 + 3];
-            const float len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+            const float len =
+                std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
             EXPECT_NEAR(len, 1.0f, 0.003f) << line;
         }
     }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <filesystem>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 
@@ -31,11 +31,42 @@ std::string with_formatter(float value, int decimals)
 TEST(FormatFixed, MatchesPrintfOnChosenValues)
 {
     const float values[] = {
-        0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.0625f, -0.0625f, 0.125f, 0.375f, 2.5f, 0.0005f,
-        -0.0004f, -0.0005f, 0.0015f, 1e-30f, -1e-30f, 1e-45f, 123456.789f, 9.0e9f, 4.2e15f,
-        9.1e15f, 1e20f, -3e25f, FLT_MAX, -FLT_MAX, FLT_MIN, 0.1f, 0.7f, 1.21f, 1.16f, 0.999999f,
-        0.9995f, 99.9995f, std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+        0.0f,
+        -0.0f,
+        1.0f,
+        -1.0f,
+        0.5f,
+        0.0625f,
+        -0.0625f,
+        0.125f,
+        0.375f,
+        2.5f,
+        0.0005f,
+        -0.0004f,
+        -0.0005f,
+        0.0015f,
+        1e-30f,
+        -1e-30f,
+        1e-45f,
+        123456.789f,
+        9.0e9f,
+        4.2e15f,
+        9.1e15f,
+        1e20f,
+        -3e25f,
+        FLT_MAX,
+        -FLT_MAX,
+        FLT_MIN,
+        0.1f,
+        0.7f,
+        1.21f,
+        1.16f,
+        0.999999f,
+        0.9995f,
+        99.9995f,
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(),
         -std::numeric_limits<float>::quiet_NaN(),
     };
     for (int decimals : {0, 2, 3, 4, 6})

@@ -25,7 +25,10 @@ struct V3 {
     double x = 0, y = 0, z = 0;
 };
 V3 minus(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 cross(const V3& a, const V3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double distance(const V3& a, const V3& b) { return std::sqrt(dot(minus(a, b), minus(a, b))); }
 
@@ -112,7 +115,8 @@ std::vector<TriLine> parse_ntri(const std::string& text)
         words >> n;
         TriLine t;
         for (int k = 0; k < 3; ++k)
-            words >> t.corner[k].x >> t.corner[k].y >> t.corner[k].z >> t.normal[k].x >> t.normal[k].y >> t.normal[k].z;
+            words >> t.corner[k].x >> t.corner[k].y >> t.corner[k].z >> t.normal[k].x >> t.normal[k].y >>
+                t.normal[k].z;
         out.push_back(t);
     }
     return out;
@@ -126,7 +130,8 @@ struct Written {
     Written()
     {
         for (const char* name : {"Every.OBJ", "every.stl", "every.ntri"})
-            EXPECT_EQ(export_scene(*format_for_file(name), (dir / name).string(), scene.ref()), ExportStatus::Written)
+            EXPECT_EQ(export_scene(*format_for_file(name), (dir / name).string(), scene.ref()),
+                      ExportStatus::Written)
                 << name;
     }
 };
@@ -161,7 +166,8 @@ TEST(ObjFile, EveryKindHoldsTheTriangleFilesTrianglesWithTheirNormals)
             const V3 face = cross(minus(f.corner[1], f.corner[0]), minus(f.corner[2], f.corner[0]));
             for (int k = 0; k < 3 && f.smooth; ++k) {
                 EXPECT_NEAR(std::sqrt(dot(f.normal[k], f.normal[k])), 1.0, 1e-6) << o.name << " face " << i;
-                EXPECT_GT(dot(f.normal[k], face), 0.0) << o.name << " face " << i << ": normal behind its face";
+                EXPECT_GT(dot(f.normal[k], face), 0.0)
+                    << o.name << " face " << i << ": normal behind its face";
             }
             if (is_patch)
                 continue;
@@ -253,7 +259,8 @@ TEST(StlFile, BinaryLayoutWithRightHandedFaceNormals)
         const V3 n{f32_at(stl, at), f32_at(stl, at + 4), f32_at(stl, at + 8)};
         V3 c[3];
         for (int k = 0; k < 3; ++k)
-            c[k] = {f32_at(stl, at + 12 + 12 * k), f32_at(stl, at + 16 + 12 * k), f32_at(stl, at + 20 + 12 * k)};
+            c[k] = {f32_at(stl, at + 12 + 12 * k), f32_at(stl, at + 16 + 12 * k),
+                    f32_at(stl, at + 20 + 12 * k)};
         const V3 face = cross(minus(c[1], c[0]), minus(c[2], c[0]));
         const double area2 = std::sqrt(dot(face, face));
         ASSERT_GT(area2, 0.0) << "triangle " << i;
@@ -294,7 +301,8 @@ TEST(MeshFiles, AssimpReadsTheObjectsAndFaces)
         EXPECT_EQ(static_cast<size_t>(meshes[i].second), obj.objects[i].faces.size()) << meshes[i].first;
         faces += obj.objects[i].faces.size();
     }
-    EXPECT_NE(from_obj.out.find("Materials:          " + std::to_string(obj.objects.size()) + "\n"), std::string::npos)
+    EXPECT_NE(from_obj.out.find("Materials:          " + std::to_string(obj.objects.size()) + "\n"),
+              std::string::npos)
         << from_obj.out;
 
     const test::ToolResult from_stl = test::run_tool("assimp", {"info", "every.stl"}, w.dir.path());
@@ -310,7 +318,10 @@ TEST(MeshFiles, MaterialLibraryBesideTheObjFile)
     const struct {
         const char* name;
         const char* companion;
-    } names[] = {{"a.obj", "a.mtl"}, {"dir/B.OBJ", "dir/B.mtl"}, {"c.Obj", "c.mtl"}, {"plain", "plain.mtl"},
+    } names[] = {{"a.obj", "a.mtl"},
+                 {"dir/B.OBJ", "dir/B.mtl"},
+                 {"c.Obj", "c.mtl"},
+                 {"plain", "plain.mtl"},
                  {"x.obj.obj", "x.obj.mtl"}};
     for (const auto& n : names)
         EXPECT_EQ(companion_name(obj, n.name), n.companion) << n.name;
@@ -322,7 +333,8 @@ TEST(MeshFiles, MaterialLibraryBesideTheObjFile)
     std::filesystem::create_directory(dir / "y.mtl");
     test::MessageCapture capture;
     EXPECT_EQ(export_scene(obj, (dir / "y.obj").string(), scene.ref()), ExportStatus::WriteFailed);
-    EXPECT_EQ(capture.text(), "Failed to write OBJ file: " + (dir / "y.mtl").string() + " (Is a directory)\n");
+    EXPECT_EQ(capture.text(),
+              "Failed to write OBJ file: " + (dir / "y.mtl").string() + " (Is a directory)\n");
     EXPECT_EQ(parse_obj(test::read_file(dir / "y.obj")).objects.size(), 11u);
 }
 

@@ -46,14 +46,17 @@ TEST(ObjectMesh, WindingFollowsTheNormalsAndStraddlingOnesAreFlat)
         {"not a number", up, up, {NAN, 0, 1}, false, false},
     };
     for (const auto& t : cases) {
-        const MeshTriangle m = oriented_triangle(corner(a, t.na), corner(b, t.nb), corner(c, t.nc), {0, 1, 2});
+        const MeshTriangle m =
+            oriented_triangle(corner(a, t.na), corner(b, t.nb), corner(c, t.nc), {0, 1, 2});
         EXPECT_EQ(m.smooth, t.smooth) << t.name;
-        const std::array<uint32_t, 3> expected = t.flipped ? std::array<uint32_t, 3>{0, 2, 1} : std::array<uint32_t, 3>{0, 1, 2};
+        const std::array<uint32_t, 3> expected =
+            t.flipped ? std::array<uint32_t, 3>{0, 2, 1} : std::array<uint32_t, 3>{0, 1, 2};
         EXPECT_EQ(m.corner, expected) << t.name;
         EXPECT_FLOAT_EQ(m.face_normal.z, t.flipped ? -1.0f : 1.0f) << t.name;
     }
     // No area, no face normal: flat.
-    const MeshTriangle line = oriented_triangle(corner(a, up), corner(b, up), corner({2, 0, 0}, up), {0, 1, 2});
+    const MeshTriangle line =
+        oriented_triangle(corner(a, up), corner(b, up), corner({2, 0, 0}, up), {0, 1, 2});
     EXPECT_FALSE(line.smooth);
     EXPECT_EQ(line.face_normal.x, 0.0f);
     EXPECT_EQ(line.face_normal.z, 0.0f);
@@ -115,7 +118,8 @@ TEST(ObjectMesh, GridMeshHoldsTheTriangleFilesTriangles)
             const std::string same = line_of(mesh, t[0], t[1], t[2]);
             const std::string swapped = line_of(mesh, t[0], t[2], t[1]);
             EXPECT_TRUE(lines[i] == same || lines[i] == swapped) << row.name << " triangle " << i << "\n"
-                                                                 << lines[i] << "\n" << same;
+                                                                 << lines[i] << "\n"
+                                                                 << same;
             for (uint32_t c : t)
                 used[c] = true;
         }
@@ -127,7 +131,8 @@ TEST(ObjectMesh, GridMeshHoldsTheTriangleFilesTriangles)
 TEST(ObjectMesh, BezierPatchIsItsPiecesWithThePatchNormals)
 {
     auto patch = objects::new_scene_object(objects::OBJ_BEZIER);
-    patch->extra = std::make_shared<objects::BezierData>(objects::BezierData{objects::default_bezier_net(), 0.05f});
+    patch->extra =
+        std::make_shared<objects::BezierData>(objects::BezierData{objects::default_bezier_net(), 0.05f});
     patch->location = {0, 1, 0};
     patch->scale = {1, 2, 1};
     std::vector<objects::BezierPiece> pieces;

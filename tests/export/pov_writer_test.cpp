@@ -29,12 +29,14 @@ using view::Vector;
 double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm3(const double a[3]) { return std::sqrt(dot3(a, a)); }
 
-std::unique_ptr<SceneObject> viewpoint_of(Vector eye, Vector look_at, Vector up, float dist, float fov, float aspect)
+std::unique_ptr<SceneObject> viewpoint_of(Vector eye, Vector look_at, Vector up, float dist, float fov,
+                                          float aspect)
 {
     auto viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
     viewpoint->location = eye;
     viewpoint->up = up;
-    viewpoint->extra = std::make_shared<objects::ViewpointData>(objects::ViewpointData{look_at, dist, fov, aspect});
+    viewpoint->extra =
+        std::make_shared<objects::ViewpointData>(objects::ViewpointData{look_at, dist, fov, aspect});
     return viewpoint;
 }
 
@@ -69,11 +71,13 @@ TEST(PovCamera, RaysMeetThePictureWhereThePreviewProjects)
             view.screen_height = static_cast<int16_t>(height);
             ASSERT_TRUE(objects::setup_view(view, *viewpoint));
             for (int i = 0; i < 40; ++i) {
-                const Vector p{c.look_at.x + spread(random), c.look_at.y + spread(random), c.look_at.z + spread(random)};
+                const Vector p{c.look_at.x + spread(random), c.look_at.y + spread(random),
+                               c.look_at.z + spread(random)};
                 const view::Projected h = view::project_point(view.transformation.forward, p);
                 ASSERT_GT(h.w, 0.1f);
                 // The ray location + s (direction + x right + y up) through p, x and y from -1/2 to 1/2.
-                const double q[3] = {p.x - camera.location[0], p.y - camera.location[1], p.z - camera.location[2]};
+                const double q[3] = {p.x - camera.location[0], p.y - camera.location[1],
+                                     p.z - camera.location[2]};
                 const double s = dot3(q, camera.direction) / dot3(camera.direction, camera.direction);
                 const double x = dot3(q, camera.right) / dot3(camera.right, camera.right) / s;
                 const double y = dot3(q, camera.up) / dot3(camera.up, camera.up) / s;
@@ -90,8 +94,9 @@ TEST(PovCamera, RaysMeetThePictureWhereThePreviewProjects)
 
 std::string pov_of(const SceneRef& scene, const std::string& name = "scene.pov")
 {
-    return test::capture_output(
-        [&](std::FILE* f) { EXPECT_TRUE(write_pov_scene(f, scene.viewpoint, scene.lights, scene.objects, name)); });
+    return test::capture_output([&](std::FILE* f) {
+        EXPECT_TRUE(write_pov_scene(f, scene.viewpoint, scene.lights, scene.objects, name));
+    });
 }
 
 // The block of the object with that label: from its comment line to its closing brace.
@@ -102,7 +107,9 @@ std::string block_of(const std::string& text, const std::string& label)
         return "";
     const size_t end = text.find("\n}\n", start);
     const size_t next = text.find("\n\n", start + 1);
-    return text.substr(start + 1, (end == std::string::npos || (next != std::string::npos && next < end) ? next : end + 2) - start);
+    return text.substr(
+        start + 1,
+        (end == std::string::npos || (next != std::string::npos && next < end) ? next : end + 2) - start);
 }
 
 TEST(PovFile, EveryKindIsSelfContained)
@@ -112,7 +119,8 @@ TEST(PovFile, EveryKindIsSelfContained)
     EXPECT_EQ(text.rfind("#version 3.7;\n", 0), 0u);
     EXPECT_EQ(text.find("#include"), std::string::npos);
     EXPECT_NE(text.find("\nglobal_settings { assumed_gamma 1.0 }\n"), std::string::npos);
-    EXPECT_NE(text.find("\n//   povray +Ievery.pov +Oevery.png +W1024 +H768 File_Gamma=1.0\n"), std::string::npos);
+    EXPECT_NE(text.find("\n//   povray +Ievery.pov +Oevery.png +W1024 +H768 File_Gamma=1.0\n"),
+              std::string::npos);
     EXPECT_EQ(count_of(text, "light_source { "), 2u);
     EXPECT_NE(text.find("light_source { <100, 100, -100> color rgb <1, 1, 1> }"), std::string::npos);
     EXPECT_NE(text.find("light_source { <-80, 40, -120> color rgb <1, 1, 1> }"), std::string::npos);
@@ -148,17 +156,19 @@ TEST(PovFile, EveryKindIsSelfContained)
         EXPECT_TRUE(found) << label;
         EXPECT_EQ(block.rfind("// " + label + ": phong 1", 0), 0u) << block.substr(0, 80);
         char colour[160];
-        std::snprintf(colour, sizeof colour,
-                      "  texture { pigment { color rgb <%g, %g, %g> } finish { ambient 0.2 diffuse 0.8 specular 1 "
-                      "roughness 0.05 } }\n  no_shadow\n}\n",
-                      obj->color.red, obj->color.green, obj->color.blue);
+        std::snprintf(
+            colour, sizeof colour,
+            "  texture { pigment { color rgb <%g, %g, %g> } finish { ambient 0.2 diffuse 0.8 specular 1 "
+            "roughness 0.05 } }\n  no_shadow\n}\n",
+            obj->color.red, obj->color.green, obj->color.blue);
         EXPECT_NE(block.find(colour), std::string::npos) << label << ": " << colour;
     }
     EXPECT_EQ(count_of(text, "no_shadow"), 11u);
 }
 
 // The numbers after prefix up to the end mark.
-std::vector<float> numbers_after(const std::string& block, const std::string& prefix, const std::string& end_mark = ">")
+std::vector<float> numbers_after(const std::string& block, const std::string& prefix,
+                                 const std::string& end_mark = ">")
 {
     const size_t at = block.find(prefix);
     if (at == std::string::npos)
@@ -186,7 +196,8 @@ TEST(PovFile, MatrixIsTheObjectsFrame)
 
     const std::vector<float> m = numbers_after(block_of(text, "ellipsoid_2"), "matrix <");
     ASSERT_EQ(m.size(), 12u);
-    for (const Vector local : {Vector{1, 0, 0}, Vector{0, 1, 0}, Vector{0, 0, 1}, Vector{0.3f, -0.2f, 0.5f}}) {
+    for (const Vector local :
+         {Vector{1, 0, 0}, Vector{0, 1, 0}, Vector{0, 0, 1}, Vector{0.3f, -0.2f, 0.5f}}) {
         Vector world;
         objects::to_world(*sphere, local, world);
         // POV-Ray's matrix: rows are the images of x, y and z, then the translation.
@@ -197,7 +208,8 @@ TEST(PovFile, MatrixIsTheObjectsFrame)
     // The torus goes round POV-Ray's y axis and the object's x: their rows trade places.
     const std::vector<float> t = numbers_after(block_of(text, "torus_1"), "matrix <");
     ASSERT_EQ(t.size(), 12u);
-    const std::vector<float> swapped = {m[3], m[4], m[5], m[0], m[1], m[2], m[6], m[7], m[8], m[9], m[10], m[11]};
+    const std::vector<float> swapped = {m[3], m[4], m[5], m[0], m[1],  m[2],
+                                        m[6], m[7], m[8], m[9], m[10], m[11]};
     EXPECT_EQ(t, swapped);
 }
 
@@ -262,14 +274,14 @@ TEST(PovFile, WhatTheShapesCannotHoldBecomesTriangles)
         void (*change)(SceneObject&);
         const char* note; // null: the object draws nothing
     } cases[] = {
-        {"half an ellipsoid's longitudes", objects::OBJ_ELLIPSOID, [](SceneObject& o) { o.params->v_max = 0.5f; },
-         "its range is not one the shape can express"},
+        {"half an ellipsoid's longitudes", objects::OBJ_ELLIPSOID,
+         [](SceneObject& o) { o.params->v_max = 0.5f; }, "its range is not one the shape can express"},
         {"latitudes past the pole", objects::OBJ_ELLIPSOID, [](SceneObject& o) { o.params->u_max = 1.5f; },
          "its range is not one the shape can express"},
-        {"three quarters of a paraboloid", objects::OBJ_PARABOLOID, [](SceneObject& o) { o.params->u_max = 0.75f; },
-         "its range is not one the shape can express"},
-        {"a torus whose tube crosses its axis", objects::OBJ_TORUS, [](SceneObject& o) { o.torus().a = 0.9f; },
-         "its range is not one the shape can express"},
+        {"three quarters of a paraboloid", objects::OBJ_PARABOLOID,
+         [](SceneObject& o) { o.params->u_max = 0.75f; }, "its range is not one the shape can express"},
+        {"a torus whose tube crosses its axis", objects::OBJ_TORUS,
+         [](SceneObject& o) { o.torus().a = 0.9f; }, "its range is not one the shape can express"},
         {"a flat frame", objects::OBJ_HYPERBOLOID, [](SceneObject& o) { o.scale.y = 0; },
          "its frame is flat or not finite"},
         {"no steps", objects::OBJ_CONE, [](SceneObject& o) { o.params->u_steps = 0; }, nullptr},
@@ -282,12 +294,16 @@ TEST(PovFile, WhatTheShapesCannotHoldBecomesTriangles)
         const std::string label = object_label(*obj, 1);
         const std::string block = block_of(pov_of({*viewpoint, nullptr, list.head()}), label);
         if (!c.note) {
-            EXPECT_EQ(block, "// " + label + ": draws nothing (no parameter block or a step count below 1)\n") << c.name;
+            EXPECT_EQ(block, "// " + label + ": draws nothing (no parameter block or a step count below 1)\n")
+                << c.name;
             continue;
         }
-        EXPECT_EQ(block.rfind("// " + label + ": phong 1; " + c.note + ", so its triangles in world coordinates\nmesh2 {", 0),
+        EXPECT_EQ(block.rfind("// " + label + ": phong 1; " + c.note +
+                                  ", so its triangles in world coordinates\nmesh2 {",
+                              0),
                   0u)
-            << c.name << "\n" << block.substr(0, 200);
+            << c.name << "\n"
+            << block.substr(0, 200);
         const std::vector<float> faces = numbers_after(block, "face_indices { ", ",");
         ASSERT_FALSE(faces.empty()) << c.name;
         EXPECT_EQ(faces[0], static_cast<float>(grid_mesh(*obj).triangles.size())) << c.name;
@@ -374,7 +390,8 @@ TEST(PovFile, RenderCommandFollowsTheAspectRatioAndTheName)
     } cases[] = {
         {1.0f, "a.pov", "//   povray +Ia.pov +Oa.png +W1024 +H1024 File_Gamma=1.0\n"},
         {2.0f, "dir/b.POV", "//   povray +Idir/b.POV +Odir/b.png +W1024 +H512 File_Gamma=1.0\n"},
-        {-1.6f, "my scene.pov", "//   povray +I'my scene.pov' +O'my scene.png' +W1024 +H640 File_Gamma=1.0\n"},
+        {-1.6f, "my scene.pov",
+         "//   povray +I'my scene.pov' +O'my scene.png' +W1024 +H640 File_Gamma=1.0\n"},
         {0.0f, "", "//   povray +Iscene.pov +Oscene.png +W1024 +H768 File_Gamma=1.0\n"},
     };
     test::MessageCapture quiet; // the zero aspect ratio gives no view
@@ -419,9 +436,11 @@ TEST(PovFile, PovRayReadsItWithoutWarnings)
     ASSERT_EQ(export_scene(export_format(FormatId::PovRay), (dir / "odd.pov").string(), odd.ref()),
               ExportStatus::Written);
     for (const char* name : {"every", "odd"}) {
-        const test::ToolResult r = test::run_tool(
-            "povray", {std::string("+I") + name + ".pov", std::string("+O") + name + ".png", "+W32", "+H24", "-D", "-P"},
-            dir.path());
+        const test::ToolResult r =
+            test::run_tool("povray",
+                           {std::string("+I") + name + ".pov", std::string("+O") + name + ".png", "+W32",
+                            "+H24", "-D", "-P"},
+                           dir.path());
         EXPECT_EQ(r.exit_status, 0) << name << "\n" << r.err;
         EXPECT_FALSE(has_warning(r.err)) << name << "\n" << r.err;
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string(name) + ".png"))) << name;

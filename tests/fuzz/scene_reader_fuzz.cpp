@@ -5,10 +5,7 @@
 // argument. The writer's formats take numbers only (and the compiler checks them against their
 // arguments), while parsing them took a fifth of this target's time. Options given in
 // ASAN_OPTIONS still apply on top of this.
-extern "C" const char* __asan_default_options()
-{
-    return "check_printf=0";
-}
+extern "C" const char* __asan_default_options() { return "check_printf=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

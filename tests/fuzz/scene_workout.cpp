@@ -38,10 +38,7 @@ bool broken(const char* promise)
     return false;
 }
 
-int count(const objects::SceneList& list)
-{
-    return list.size();
-}
+int count(const objects::SceneList& list) { return list.size(); }
 
 bool save(const shell::App& app, const char* name)
 {
@@ -84,7 +81,8 @@ bool saved_scene_reads_back(const shell::App& app)
         return broken("the saved scene did not read back whole");
     if (!save(loaded.app, SAVED_AGAIN))
         return broken("the scene read back could not be saved");
-    if (!has_carriage_return_cell(app.state.object_list.head()) && test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
+    if (!has_carriage_return_cell(app.state.object_list.head()) &&
+        test::read_file(SAVED) != test::read_file(SAVED_AGAIN))
         return broken("the scene saved, read back and saved again is not the same file");
     LoadedSession restored(SAVED_AGAIN);
     if (!restored.loaded || !same_counts(restored.app.state, app.state) || !save(restored.app, SAVED_AGAIN))

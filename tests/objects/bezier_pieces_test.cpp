@@ -22,8 +22,10 @@ constexpr Color white{1, 1, 1, 0, 1};
 // A wave over a square: row i with u, column j with v.
 ControlNet wave_net()
 {
-    const float heights[4][4] = {
-        {0.0f, 0.6f, -0.6f, 0.0f}, {0.4f, 1.0f, -0.2f, 0.4f}, {-0.4f, 0.2f, -1.0f, -0.4f}, {0.0f, 0.6f, -0.6f, 0.0f}};
+    const float heights[4][4] = {{0.0f, 0.6f, -0.6f, 0.0f},
+                                 {0.4f, 1.0f, -0.2f, 0.4f},
+                                 {-0.4f, 0.2f, -1.0f, -0.4f},
+                                 {0.0f, 0.6f, -0.6f, 0.0f}};
     ControlNet net;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -42,7 +44,8 @@ std::unique_ptr<SceneObject> patch_of(const ControlNet& net, int16_t u_steps, in
 
 bool near(const Vector& a, const Vector& b, float tolerance)
 {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance;
 }
 
 // Every piece's corners lie on the patch at the corners of its parameter rectangle, and the
@@ -56,10 +59,14 @@ TEST(BezierPieces, EachPieceKnowsTheParametersItCovers)
         float epsilon;
         int pieces;
     } cases[] = {
-        {&default_bezier_net(), 3, 3, 0.1f, 61}, {&default_bezier_net(), 3, 3, 0.0f, 64},
-        {&default_bezier_net(), 0, 0, 0.1f, 1},  {&default_bezier_net(), 1, 0, 0.1f, 2},
-        {&default_bezier_net(), 0, 3, 0.0f, 8},  {&default_bezier_net(), 2, 4, 0.0f, 64},
-        {&wave, 5, 5, 0.05f, -1},                 {&default_bezier_net(), 48, 48, 0.1f, -1},
+        {&default_bezier_net(), 3, 3, 0.1f, 61},
+        {&default_bezier_net(), 3, 3, 0.0f, 64},
+        {&default_bezier_net(), 0, 0, 0.1f, 1},
+        {&default_bezier_net(), 1, 0, 0.1f, 2},
+        {&default_bezier_net(), 0, 3, 0.0f, 8},
+        {&default_bezier_net(), 2, 4, 0.0f, 64},
+        {&wave, 5, 5, 0.05f, -1},
+        {&default_bezier_net(), 48, 48, 0.1f, -1},
     };
     test::MessageCapture quiet;
     for (const auto& c : cases) {

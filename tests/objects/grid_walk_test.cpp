@@ -76,14 +76,15 @@ TEST(GridWalk, CellCornersAreTheGridValuesOfTheirLines)
         const std::vector<float> us = stepped(p.u_min, p.u_max, p.u_steps);
         const std::vector<float> vs = stepped(p.v_min, p.v_max, p.v_steps);
         int next_i = 0, next_j = 0, count = 0;
-        GridWalk(p).cells([&](int i, int j, const float (&corners)[4][2]) {
+        GridWalk(p).cells([&](int i, int j, const float(&corners)[4][2]) {
             // Strip by strip, v inside.
             EXPECT_EQ(i, next_i);
             EXPECT_EQ(j, next_j);
             next_j = j + 1 == p.v_steps ? 0 : j + 1;
             next_i = next_j == 0 ? i + 1 : i;
             ++count;
-            const float expected[4][2] = {{us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
+            const float expected[4][2] = {
+                {us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
             for (int k = 0; k < 4; ++k) {
                 EXPECT_TRUE(same_bits(corners[k][0], expected[k][0])) << i << "," << j << " corner " << k;
                 EXPECT_TRUE(same_bits(corners[k][1], expected[k][1])) << i << "," << j << " corner " << k;
@@ -118,7 +119,8 @@ TEST(GridStrips, EveryCornerIsEvaluatedOnceLineByLineAndServesTheCellsAroundIt)
         for (int i = 0; i < strips.strips(); ++i) {
             strips.next_strip();
             for (int j = 0; j < strips.cells(); ++j)
-                cells.push_back({strips.left()[j], strips.left()[j + 1], strips.right()[j + 1], strips.right()[j]});
+                cells.push_back(
+                    {strips.left()[j], strips.left()[j + 1], strips.right()[j + 1], strips.right()[j]});
         }
 
         const std::vector<float> us = stepped(p.u_min, p.u_max, p.u_steps);
@@ -131,10 +133,11 @@ TEST(GridStrips, EveryCornerIsEvaluatedOnceLineByLineAndServesTheCellsAroundIt)
             }
 
         size_t n = 0;
-        GridWalk(p).cells([&](int i, int j, const float (&corners)[4][2]) {
+        GridWalk(p).cells([&](int i, int j, const float(&corners)[4][2]) {
             ASSERT_LT(n, cells.size());
             for (int k = 0; k < 4; ++k)
-                EXPECT_TRUE(same_bits(cells[n][k].u, corners[k][0]) && same_bits(cells[n][k].v, corners[k][1]))
+                EXPECT_TRUE(same_bits(cells[n][k].u, corners[k][0]) &&
+                            same_bits(cells[n][k].v, corners[k][1]))
                     << i << "," << j << " corner " << k;
             ++n;
         });

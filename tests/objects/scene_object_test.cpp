@@ -18,11 +18,11 @@ struct ParamsCase {
 TEST(Factory, ParameterBlocksByKind)
 {
     const ParamsCase cases[] = {
-        {OBJ_BEZIER, {0, 1, 0, 1, 3, 3}},       {OBJ_ELLIPSOID, {0, 1, 0, 1, 8, 8}},
-        {OBJ_HYPERBOLOID, {0, 1, 0, 1, 8, 8}},  {OBJ_PARABOLOID, {0, 1, 0, 1, 8, 8}},
-        {OBJ_PLANE, {-1, 1, -1, 1, 4, 4}},      {OBJ_TORUS, {0, 1, 0, 1, 8, 16}},
-        {OBJ_COIL, {0, 1, 0, 1, 16, 8}},        {OBJ_HYPERBOLIC_PARABOLOID, {0.3f, 0.7f, 0.3f, 0.7f, 8, 8}},
-        {OBJ_SQUISHY, {0, 1, 0, 1, 16, 16}},    {OBJ_SECTORS, {0, 1, 0, 1, 16, 36}},
+        {OBJ_BEZIER, {0, 1, 0, 1, 3, 3}},      {OBJ_ELLIPSOID, {0, 1, 0, 1, 8, 8}},
+        {OBJ_HYPERBOLOID, {0, 1, 0, 1, 8, 8}}, {OBJ_PARABOLOID, {0, 1, 0, 1, 8, 8}},
+        {OBJ_PLANE, {-1, 1, -1, 1, 4, 4}},     {OBJ_TORUS, {0, 1, 0, 1, 8, 16}},
+        {OBJ_COIL, {0, 1, 0, 1, 16, 8}},       {OBJ_HYPERBOLIC_PARABOLOID, {0.3f, 0.7f, 0.3f, 0.7f, 8, 8}},
+        {OBJ_SQUISHY, {0, 1, 0, 1, 16, 16}},   {OBJ_SECTORS, {0, 1, 0, 1, 16, 36}},
         {OBJ_CONE, {0, 1, 0, 1, 8, 8}},
     };
     for (const auto& c : cases) {
@@ -70,8 +70,10 @@ TEST(Factory, ViewpointAndLight)
     // A light has a table too, with every slot empty: nothing draws, turns or moves it.
     auto light = new_scene_object(OBJ_LIGHT);
     ASSERT_NE(light->ops, nullptr);
-    for (auto slot : {reinterpret_cast<const void*>(light->ops->draw), reinterpret_cast<const void*>(light->ops->surface_point),
-                      reinterpret_cast<const void*>(light->ops->rotate_about_origin), reinterpret_cast<const void*>(light->ops->translate),
+    for (auto slot : {reinterpret_cast<const void*>(light->ops->draw),
+                      reinterpret_cast<const void*>(light->ops->surface_point),
+                      reinterpret_cast<const void*>(light->ops->rotate_about_origin),
+                      reinterpret_cast<const void*>(light->ops->translate),
                       reinterpret_cast<const void*>(light->ops->scale_by)})
         EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(light->location.x, 100.0f);
@@ -174,7 +176,7 @@ TEST(NormalToWorld, StaysPerpendicularUnderUnequalScale)
     auto obj = new_scene_object(OBJ_ELLIPSOID);
     obj->scale = {3, 1, 0.5f};
     for (float a = 0.1f; a < 6.2f; a += 0.37f) {
-        const Vector n{std::cos(a), std::sin(a) * 0.6f, std::sin(a) * 0.8f}; // unit sphere point
+        const Vector n{std::cos(a), std::sin(a) * 0.6f, std::sin(a) * 0.8f};   // unit sphere point
         const Vector t1{-std::sin(a), std::cos(a) * 0.6f, std::cos(a) * 0.8f}; // tangent
         const Vector t2{0, 0.8f, -0.6f};                                       // tangent
         Vector wn, w0, w1, w2;

@@ -13,10 +13,22 @@ namespace {
 using SurfaceFn = void (*)(const SceneObject&, float, float, Vector&);
 
 const std::array<Vector, 16> DEFAULT_NET = {{
-    {-1.5f, -1.0f, -1.5f}, {-0.5f, -1.5f, -1.5f}, {0.5f, 1.5f, -1.5f}, {1.5f, 1.0f, -1.5f},
-    {-1.5f, 0.5f, -0.5f},  {-0.5f, 0.2f, -0.5f},  {0.5f, -0.2f, -0.5f}, {1.5f, -0.5f, -0.5f},
-    {-1.5f, 0.5f, 0.5f},   {-0.5f, 0.2f, 0.5f},   {0.5f, -0.2f, 0.5f},  {1.5f, -0.5f, 0.5f},
-    {-1.5f, -1.0f, 1.5f},  {-0.5f, -1.5f, 1.5f},  {0.5f, 1.5f, 1.5f},   {1.5f, 1.0f, 1.5f},
+    {-1.5f, -1.0f, -1.5f},
+    {-0.5f, -1.5f, -1.5f},
+    {0.5f, 1.5f, -1.5f},
+    {1.5f, 1.0f, -1.5f},
+    {-1.5f, 0.5f, -0.5f},
+    {-0.5f, 0.2f, -0.5f},
+    {0.5f, -0.2f, -0.5f},
+    {1.5f, -0.5f, -0.5f},
+    {-1.5f, 0.5f, 0.5f},
+    {-0.5f, 0.2f, 0.5f},
+    {0.5f, -0.2f, 0.5f},
+    {1.5f, -0.5f, 0.5f},
+    {-1.5f, -1.0f, 1.5f},
+    {-0.5f, -1.5f, 1.5f},
+    {0.5f, 1.5f, 1.5f},
+    {1.5f, 1.0f, 1.5f},
 }};
 
 SceneObject object_of(ObjectKind kind)
@@ -93,14 +105,17 @@ const EdgeCase EDGE_CASES[] = {
     {"ellipsoid north pole", OBJ_ELLIPSOID, 1.0f, 0.81f, {0, 0, 1}, {0, 0, 1}},
     {"ellipsoid equator", OBJ_ELLIPSOID, 0.5f, 0.25f, {0, 1, 0}, {0, 1, 0}},
     {"hyperboloid waist", OBJ_HYPERBOLOID, 0.5f, 0.125f, {R2, R2, 0}, {R2, R2, 0}},
-    {"hyperboloid top", OBJ_HYPERBOLOID, 0.0f, 0.0f, {std::sqrt(2.0f), 0, 1},
+    {"hyperboloid top",
+     OBJ_HYPERBOLOID,
+     0.0f,
+     0.0f,
+     {std::sqrt(2.0f), 0, 1},
      {R2 * std::sqrt(2.0f) / std::sqrt(1.5f), 0, -R2 / std::sqrt(1.5f)}},
     {"paraboloid apex", OBJ_PARABOLOID, 0.3f, 0.0f, {0, 0, 0}, {0, 0, -1}},
     {"paraboloid rim", OBJ_PARABOLOID, 0.0f, 0.5f, {0.5f, 0, 0.25f}, {R2, 0, -R2}},
     {"cone apex", OBJ_CONE, 0.6f, 0.0f, {0, 0, 0}, {0, 0, -1}},
     {"cone side", OBJ_CONE, 0.125f, 0.5f, {0.5f * R2, 0.5f * R2, 0.5f}, {0.5f, 0.5f, -R2}},
-    {"cone side, other height", OBJ_CONE, 0.125f, 0.9f, {0.9f * R2, 0.9f * R2, 0.9f},
-     {0.5f, 0.5f, -R2}},
+    {"cone side, other height", OBJ_CONE, 0.125f, 0.9f, {0.9f * R2, 0.9f * R2, 0.9f}, {0.5f, 0.5f, -R2}},
     {"saddle middle", OBJ_HYPERBOLIC_PARABOLOID, 0.5f, 0.5f, {0.5f, 0, 0.25f}, {R2, 0, -R2}},
     {"saddle point", OBJ_HYPERBOLIC_PARABOLOID, 0.4f, 0.0f, {0, 0, 0}, {0, 0, -1}},
     {"plane", OBJ_PLANE, 0.3f, -0.7f, {0.3f, -0.7f, 0}, {0, 0, 1}},
@@ -110,16 +125,18 @@ const EdgeCase EDGE_CASES[] = {
     {"coil start", OBJ_COIL, 0.0f, 0.0f, {0.3f, 1, 0}, {R2, 0, -R2}},
     {"squishy bottom", OBJ_SQUISHY, 0.0f, 0.0f, {3, 0, 0}, {1, 0, 0}},
     // Oriented away from the cross-section's own axis, not the unit circle: outward, (1, 0, 0).
-    {"squishy on the circle", OBJ_SQUISHY, 0.5f, 0.0f, {1, 0, static_cast<float>(view::PI)},
-     {1, 0, 0}},
-    {"squishy on the circle, a quarter round", OBJ_SQUISHY, 0.5f, 0.25f, {0, 1, static_cast<float>(view::PI)},
+    {"squishy on the circle", OBJ_SQUISHY, 0.5f, 0.0f, {1, 0, static_cast<float>(view::PI)}, {1, 0, 0}},
+    {"squishy on the circle, a quarter round",
+     OBJ_SQUISHY,
+     0.5f,
+     0.25f,
+     {0, 1, static_cast<float>(view::PI)},
      {0, 1, 0}},
     {"sector rim", OBJ_SECTORS, 1.0f, 0.25f, {0, 6, 0}, {0, 0, 1}},
     {"sector centre", OBJ_SECTORS, 0.0f, 0.6f, {0, 0, 0}, {0, 0, 1}},
     // Pu = 3 (P10 - P00) = (0, 4.5, 3), Pv = 3 (P01 - P00) = (3, -1.5, 0),
     // Pu x Pv = (4.5, 9, -13.5)
-    {"bezier corner 00", OBJ_BEZIER, 0.0f, 0.0f, DEFAULT_NET[0],
-     {0.26726124f, 0.53452248f, -0.80178373f}},
+    {"bezier corner 00", OBJ_BEZIER, 0.0f, 0.0f, DEFAULT_NET[0], {0.26726124f, 0.53452248f, -0.80178373f}},
     {"bezier corner 03", OBJ_BEZIER, 0.0f, 1.0f, DEFAULT_NET[3], {NONE, 0, 0}},
     {"bezier corner 30", OBJ_BEZIER, 1.0f, 0.0f, DEFAULT_NET[12], {NONE, 0, 0}},
     {"bezier corner 33", OBJ_BEZIER, 1.0f, 1.0f, DEFAULT_NET[15], {NONE, 0, 0}},
@@ -198,8 +215,7 @@ TEST(SurfacesTest, TorusWithoutADirectionIsReported)
         float v;
     };
     const Case cases[] = {
-        {"no tube", {0.0f, 0.7f}, 0.3f},
-        {"tube through the axis", {0.3f, 0.3f}, 0.75f}, // k + a sin(phi) = 0
+        {"no tube", {0.0f, 0.7f}, 0.3f}, {"tube through the axis", {0.3f, 0.3f}, 0.75f}, // k + a sin(phi) = 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +249,8 @@ TEST(SurfacesTest, SquishyWithoutADirectionIsReportedThenOriented)
 // points away from the local z axis everywhere (the unit-circle test turned it inward there).
 TEST(SurfacesTest, SquishyNormalPointsAwayFromItsAxisWhateverTheSemiAxes)
 {
-    const SquishyData shapes[] = {{2.0f, 2.0f, 1.0f}, {0.5f, 0.3f, 0.2f}, {0.2f, 1.5f, 0.1f}, {3.0f, 0.4f, 0.35f}};
+    const SquishyData shapes[] = {
+        {2.0f, 2.0f, 1.0f}, {0.5f, 0.3f, 0.2f}, {0.2f, 1.5f, 0.1f}, {3.0f, 0.4f, 0.35f}};
     for (const SquishyData& shape : shapes) {
         SceneObject obj = object_of(OBJ_SQUISHY);
         obj.squishy() = shape;

@@ -24,7 +24,8 @@ TEST(Projection, FactoryViewpointMapsKnownPoints)
     } pixels[] = {{319, 239}, {383, 191}};
     for (int k = 0; k < 2; ++k) {
         const view::Vector dot[2] = {points[k], points[k]};
-        view::draw_world_polyline(f.screen, f.screen.geometry(), f.view.transformation.forward, {1, 1, 1}, 0, 2, dot);
+        view::draw_world_polyline(f.screen, f.screen.geometry(), f.view.transformation.forward, {1, 1, 1}, 0,
+                                  2, dot);
         EXPECT_EQ(f.screen.get_pixel(pixels[k].x, pixels[k].y), 255) << k;
     }
     EXPECT_EQ(f.lit(), 2);
@@ -36,8 +37,8 @@ TEST(Projection, PolylineCountsAndTruncation)
     const auto geometry = f.screen.geometry();
     float xs[1] = {-0.7f}, ys[1] = {0.0f};
     view::draw_polyline(f.screen, geometry, {1, 1, 1}, 0, 1, xs, ys);
-    EXPECT_EQ(f.lit(), 0);               // one point, open: nothing
-    EXPECT_FLOAT_EQ(xs[0], 318.8f);      // but the entry is converted
+    EXPECT_EQ(f.lit(), 0);          // one point, open: nothing
+    EXPECT_FLOAT_EQ(xs[0], 318.8f); // but the entry is converted
     EXPECT_EQ(f.screen.color(), 255);
     float xs2[1] = {-0.7f}, ys2[1] = {0.0f};
     view::draw_polyline(f.screen, geometry, {1, 0, 0}, 1, 1, xs2, ys2);
@@ -50,18 +51,21 @@ TEST(Projection, SegmentsAreCutAtTheNearPlaneNotMirrored)
     DrawFixture f;
     // From in front of the eye to far behind it (the eye is at z = -10).
     const view::Vector segment[2] = {{1, 0, 0}, {1, 0, -40}};
-    view::draw_world_polyline(f.screen, f.screen.geometry(), f.view.transformation.forward, {1, 1, 1}, 0, 2, segment);
+    view::draw_world_polyline(f.screen, f.screen.geometry(), f.view.transformation.forward, {1, 1, 1}, 0, 2,
+                              segment);
     EXPECT_EQ(f.screen.get_pixel(383, 239), 255);
     for (int x = 0; x < 383; ++x)
         ASSERT_EQ(f.screen.get_pixel(x, 239), 0) << x;
     // Wholly behind the eye: nothing.
     DrawFixture g;
     const view::Vector behind[2] = {{-5, -5, -20}, {5, 5, -30}};
-    view::draw_world_polyline(g.screen, g.screen.geometry(), g.view.transformation.forward, {1, 1, 1}, 1, 2, behind);
+    view::draw_world_polyline(g.screen, g.screen.geometry(), g.view.transformation.forward, {1, 1, 1}, 1, 2,
+                              behind);
     EXPECT_EQ(g.lit(), 0);
     // Coordinates far outside the 16-bit range are clamped, not wrapped.
     const view::Vector far[2] = {{0, 0, 0}, {1e30f, 0, 0}};
-    view::draw_world_polyline(g.screen, g.screen.geometry(), g.view.transformation.forward, {1, 1, 1}, 0, 2, far);
+    view::draw_world_polyline(g.screen, g.screen.geometry(), g.view.transformation.forward, {1, 1, 1}, 0, 2,
+                              far);
     EXPECT_EQ(g.screen.get_pixel(639, 239), 255);
     EXPECT_EQ(g.screen.get_pixel(100, 239), 0);
 }
@@ -251,15 +255,20 @@ TEST(Bezier, SubdivisionCounts)
         const ControlNet* net;
         int quads;
     } cases[] = {
-        {3, 3, 0.1f, &net, 61}, {3, 3, 0.0f, &net, 64},   {2, 2, 0.1f, &net, 16},
-        {3, 3, -1.0f, &net, 64}, {0, 0, 0.1f, &net, 1},   {1, 0, 0.1f, &net, 2},
+        {3, 3, 0.1f, &net, 61},
+        {3, 3, 0.0f, &net, 64},
+        {2, 2, 0.1f, &net, 16},
+        {3, 3, -1.0f, &net, 64},
+        {0, 0, 0.1f, &net, 1},
+        {1, 0, 0.1f, &net, 2},
         {3, 3, 0.1f, &planar, 4},
         // A degenerate patch never becomes flat: the depth cap bounds the work.
         {255, 255, 0.0f, &planar, 1 << (2 * MAX_BEZIER_DEPTH)},
     };
     test::MessageCapture quiet;
     for (const auto& c : cases)
-        EXPECT_EQ(bezier_quads(c.u, c.v, c.epsilon, *c.net), c.quads) << c.u << "x" << c.v << " eps " << c.epsilon;
+        EXPECT_EQ(bezier_quads(c.u, c.v, c.epsilon, *c.net), c.quads)
+            << c.u << "x" << c.v << " eps " << c.epsilon;
 }
 
 TEST(Bezier, SplitsReproduceTheCurve)

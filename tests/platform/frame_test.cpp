@@ -142,7 +142,8 @@ TEST(Frame, TheInformationStripGoesBelowThePictureAndCutsTheLineAtItsWidth)
 {
     const Argb picture = 0xff123456;
     Frame out;
-    add_info_strip(filled_frame(320, 200, picture), "Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut", out);
+    add_info_strip(filled_frame(320, 200, picture),
+                   "Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut", out);
     ASSERT_EQ(out.width, 320);
     ASSERT_EQ(out.height, 200 + INFO_STRIP_HEIGHT);
     EXPECT_EQ(out.at(0, 0), picture);
@@ -152,7 +153,9 @@ TEST(Frame, TheInformationStripGoesBelowThePictureAndCutsTheLineAtItsWidth)
         EXPECT_EQ(out.at(x, 200), TEXT_BACKGROUND) << x;
     EXPECT_TRUE(shows_cell(out, 0, 201, 'T'));
     EXPECT_TRUE(shows_cell(out, 7 * 8, 201, '3'));
-    EXPECT_TRUE(shows_cell(out, 39 * 8, 201, std::string("Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut")[39]));
+    EXPECT_TRUE(
+        shows_cell(out, 39 * 8, 201,
+                   std::string("Torus, 3 of 12 | Rotate view | A on | scene.val * and more to cut")[39]));
     EXPECT_EQ(out.at(5, 209), TEXT_BACKGROUND);
     // An empty line: the strip is black; the same frame is reused for a new size.
     add_info_strip(filled_frame(640, 480, picture), "", out);

@@ -109,7 +109,8 @@ TEST(OutputFile, NamesThatCannotBeCreatedAreRefusedWithTheirReason)
     };
     for (const Case& c : cases) {
         int error = 0;
-        EXPECT_EQ(write_whole_file(c.name, "w", [](std::FILE* f) { return put(f, "x"); }, &error),
+        EXPECT_EQ(write_whole_file(
+                      c.name, "w", [](std::FILE* f) { return put(f, "x"); }, &error),
                   WriteStatus::CannotOpen)
             << c.name;
         EXPECT_EQ(error, c.error) << c.name;
@@ -133,22 +134,25 @@ TEST(OutputFile, ALinkStaysALinkAndADeviceIsWrittenInPlace)
     const fs::path real = dir / "real.txt";
     test::write_file(real, "old\n");
     fs::create_symlink(real, dir / "link.txt");
-    ASSERT_EQ(write_whole_file((dir / "link.txt").string(), "w", [](std::FILE* f) { return put(f, "new\n"); }),
-              WriteStatus::Written);
+    ASSERT_EQ(
+        write_whole_file((dir / "link.txt").string(), "w", [](std::FILE* f) { return put(f, "new\n"); }),
+        WriteStatus::Written);
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(test::read_file(real), "new\n");
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}));
 
     // A link whose file does not exist yet is followed: the file is made where it leads.
     fs::create_symlink(dir / "made.txt", dir / "ahead.txt");
-    ASSERT_EQ(write_whole_file((dir / "ahead.txt").string(), "w", [](std::FILE* f) { return put(f, "made\n"); }),
-              WriteStatus::Written);
+    ASSERT_EQ(
+        write_whole_file((dir / "ahead.txt").string(), "w", [](std::FILE* f) { return put(f, "made\n"); }),
+        WriteStatus::Written);
     EXPECT_TRUE(fs::is_symlink(dir / "ahead.txt"));
     EXPECT_EQ(test::read_file(dir / "made.txt"), "made\n");
 
     if (fs::exists("/dev/full")) {
         int error = 0;
-        EXPECT_EQ(write_whole_file("/dev/full", "w", [](std::FILE* f) { return put(f, "x"); }, &error),
+        EXPECT_EQ(write_whole_file(
+                      "/dev/full", "w", [](std::FILE* f) { return put(f, "x"); }, &error),
                   WriteStatus::WriteFailed);
         EXPECT_EQ(error, ENOSPC);
         EXPECT_TRUE(fs::is_character_file("/dev/full"));

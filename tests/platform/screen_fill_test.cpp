@@ -51,8 +51,7 @@ TEST(ScreenFill, PatternsAreAnchoredToTheScreenAndOpaque)
     const PatternCase cases[] = {
         {FillStyle::Solid, [](int, int) { return true; }},
         {FillStyle::Empty, [](int, int) { return false; }},
-        {FillStyle::CrossHatch,
-         [](int x, int y) { return ((x - y) & 7) == 0 || ((x + y) & 7) == 0; }},
+        {FillStyle::CrossHatch, [](int x, int y) { return ((x - y) & 7) == 0 || ((x + y) & 7) == 0; }},
         {FillStyle::CloseDot, [](int x, int y) { return x % 2 == 0 && y % 2 == 0; }},
     };
     // Two placements of the same shape: the pattern follows the screen, not the polygon.

@@ -28,7 +28,7 @@ TEST(ScreenLine, EveryOctantMirrorsTheFirst)
         bool swap;
         int sx, sy;
     };
-    const Octant octants[] = {{false, 1, 1},  {true, 1, 1},  {true, -1, 1},  {false, -1, 1},
+    const Octant octants[] = {{false, 1, 1},   {true, 1, 1},   {true, -1, 1}, {false, -1, 1},
                               {false, -1, -1}, {true, -1, -1}, {true, 1, -1}, {false, 1, -1}};
     for (const Octant& o : octants) {
         PixelSet expected;
@@ -51,11 +51,11 @@ TEST(ScreenLine, ExactPixelsOfShortLines)
         PixelSet pixels;
     };
     const Case cases[] = {
-        {4, 4, 4, 4, {{4, 4}}},                                   // zero length: one pixel
-        {2, 7, 6, 7, {{2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}}},   // horizontal
-        {3, 9, 3, 6, {{3, 6}, {3, 7}, {3, 8}, {3, 9}}},           // vertical, upwards
-        {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},           // diagonal
-        {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},   // ties step away from the start
+        {4, 4, 4, 4, {{4, 4}}},                                 // zero length: one pixel
+        {2, 7, 6, 7, {{2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}}}, // horizontal
+        {3, 9, 3, 6, {{3, 6}, {3, 7}, {3, 8}, {3, 9}}},         // vertical, upwards
+        {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},         // diagonal
+        {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}}, // ties step away from the start
     };
     for (const Case& c : cases)
         EXPECT_EQ(drawn_line(c.x0, c.y0, c.x1, c.y1), c.pixels)
@@ -96,19 +96,16 @@ TEST(ScreenLine, ClippedLineKeepsTheUnclippedPixels)
                 y - margin <= view.bottom)
                 expected.insert({x - margin, y - margin});
 
-        ASSERT_EQ(lit_pixels(clipped), expected)
-            << x0 << "," << y0 << " to " << x1 << "," << y1;
+        ASSERT_EQ(lit_pixels(clipped), expected) << x0 << "," << y0 << " to " << x1 << "," << y1;
     }
 }
 
 TEST(ScreenLine, FarEndPointsTouchOnlyTheViewport)
 {
-    EXPECT_EQ(drawn_line(-100000, -100000, 100000, 100000, 6, 4),
-              (PixelSet{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+    EXPECT_EQ(drawn_line(-100000, -100000, 100000, 100000, 6, 4), (PixelSet{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
     EXPECT_EQ(drawn_line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 6, 4),
               (PixelSet{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
-    EXPECT_EQ(drawn_line(INT_MAX, 2, INT_MIN, 2, 4, 4),
-              (PixelSet{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(drawn_line(INT_MAX, 2, INT_MIN, 2, 4, 4), (PixelSet{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
     // Nearly vertical: the one sideways step falls at the middle of the line, row 1.
     EXPECT_EQ(drawn_line(2, -100000, 3, 100002, 5, 3), (PixelSet{{2, 0}, {3, 1}, {3, 2}}));
     // Wholly outside, and passing beside a corner.

@@ -20,8 +20,7 @@ TEST(Screen, SizesAreGuarded)
     struct Case {
         int width, height, expected_width, expected_height;
     };
-    const Case cases[] = {
-        {640, 480, 640, 480}, {0, -5, 1, 1}, {100000, 10, Screen::max_size, 10}};
+    const Case cases[] = {{640, 480, 640, 480}, {0, -5, 1, 1}, {100000, 10, Screen::max_size, 10}};
     for (const Case& c : cases) {
         Screen screen(c.width, c.height);
         EXPECT_EQ(screen.width(), c.expected_width);
@@ -127,8 +126,7 @@ TEST(Screen, TextDrawsGlyphBitsInItsCells)
             const int cell = (x - 3) / 8;
             const bool in_text = x >= 3 && x < 3 + 16 && y >= 5 && y < 13;
             const bool bit =
-                in_text && bitmap_bit(font_glyph(static_cast<unsigned char>(text[cell])),
-                                      (x - 3) % 8, y - 5);
+                in_text && bitmap_bit(font_glyph(static_cast<unsigned char>(text[cell])), (x - 3) % 8, y - 5);
             ASSERT_EQ(screen.get_pixel(x, y), bit ? 10 : 0) << x << ", " << y;
         }
 }
@@ -163,7 +161,9 @@ TEST(Screen, VersionGrowsWithEveryChange)
         [&] { screen.fill_poly(triangle); },
         [&] { screen.out_text_xy(0, 0, "x"); },
         [&] { screen.clear_viewport(); },
-        [&] { screen.set_palette_register(7, {1, 2, 3}); },
+        [&] {
+            screen.set_palette_register(7, {1, 2, 3});
+        },
         [&] { screen.load_palette(build_palette()); },
         [&] { screen.set_mode(8, 8); },
     };

@@ -11,7 +11,8 @@ namespace {
 std::string message_of(int signal_number, int sub_code)
 {
     char buf[128];
-    return std::string(buf, static_cast<size_t>(format_signal_message(signal_number, sub_code, buf, sizeof buf)));
+    return std::string(buf,
+                       static_cast<size_t>(format_signal_message(signal_number, sub_code, buf, sizeof buf)));
 }
 
 TEST(Signals, Messages)
@@ -63,10 +64,10 @@ TEST(MathErrors, MessagesAndHandledResult)
         int kind;
         const char* text;
     } cases[] = {
-        {MATH_DOMAIN, "DOMAIN error in 'acos'\n"},   {MATH_SING, "SING   error in 'acos'\n"},
+        {MATH_DOMAIN, "DOMAIN error in 'acos'\n"},     {MATH_SING, "SING   error in 'acos'\n"},
         {MATH_OVERFLOW, "OVERFLOW error in 'acos'\n"}, {MATH_UNDERFLOW, "UNDERFLOW error in 'acos'\n"},
-        {MATH_TLOSS, "TLOSS error in 'acos'\n"},     {MATH_PLOSS, "PLOSS error in 'acos'\n"},
-        {MATH_EDOM, "EDOM error in 'acos'\n"},       {MATH_ERANGE, "ERANGE error in 'acos'\n"},
+        {MATH_TLOSS, "TLOSS error in 'acos'\n"},       {MATH_PLOSS, "PLOSS error in 'acos'\n"},
+        {MATH_EDOM, "EDOM error in 'acos'\n"},         {MATH_ERANGE, "ERANGE error in 'acos'\n"},
         {99, "Unknown math error in 'acos'\n"},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,9 @@ TEST(Targa, ScreenDumpLayout)
     const std::string expected_header{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 32};
     ASSERT_EQ(bytes.size(), 18u + 3 * 2 * 3);
     EXPECT_EQ(bytes.substr(0, 18), expected_header);
-    const auto px = [&](int x, int y, int k) { return static_cast<unsigned char>(bytes[18 + (y * 3 + x) * 3 + k]); };
+    const auto px = [&](int x, int y, int k) {
+        return static_cast<unsigned char>(bytes[18 + (y * 3 + x) * 3 + k]);
+    };
     EXPECT_EQ(px(0, 0, 0), 0);   // blue
     EXPECT_EQ(px(0, 0, 2), 252); // red, 63 * 4
     EXPECT_EQ(px(2, 1, 0), 252);

@@ -106,8 +106,8 @@ void paint_band(Renderer& renderer)
     const BandBuffers& bands = renderer.bands();
     for (int row = bands.band_first_row; row <= bands.band_last_row; ++row)
         for (int column = 0; column < bands.screen_width; ++column)
-            renderer.color_write(column, row, ((row % 256) + 0.5f) / 255.0f,
-                                 ((column % 256) + 0.5f) / 255.0f, 7.5f / 255.0f);
+            renderer.color_write(column, row, ((row % 256) + 0.5f) / 255.0f, ((column % 256) + 0.5f) / 255.0f,
+                                 7.5f / 255.0f);
 }
 
 TEST(BandBuffers, BandPixelsAreBlueGreenRedRowsTopDownUpToTheScreenBottom)

@@ -87,10 +87,8 @@ TEST(Clip, CutsKeepConvexShapesInsideWithInterpolatedFields)
         {"two corners beyond x1", make_polygon({{0, 0}, {5, 0}, {5, 2}, {0, 2}}), 4},
         {"corner beyond x0 and y1 at once", make_polygon({{-5, 2}, {0, 2}, {0, 4}, {-3, 5}}), 4},
         {"diamond cut on all four sides", make_polygon({{0, -4}, {5, 0}, {0, 4}, {-5, 0}}), 8},
-        {"square around the whole box", make_polygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}),
-         4},
-        {"homogeneous corners with w 2", make_polygon({{0, 0, 2}, {5, 0, 2}, {3, 2, 2}, {0, 2, 2}}),
-         5},
+        {"square around the whole box", make_polygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}), 4},
+        {"homogeneous corners with w 2", make_polygon({{0, 0, 2}, {5, 0, 2}, {3, 2, 2}, {0, 2, 2}}), 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +144,7 @@ ScanPolygon homogeneous_quad(const float w[4])
         v.sw = w[i];
         v.sx = xy[i][0] * w[i];
         v.sy = xy[i][1] * w[i];
-        v.sz = -50.0f * w[i]; // far below the old z plane of -9 w
+        v.sz = -50.0f * w[i];        // far below the old z plane of -9 w
         v.z = 10.0f * (w[i] - 1.0f); // world z, with the eye at z = -10
         v.nz = 1.0f;
     }

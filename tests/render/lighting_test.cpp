@@ -39,8 +39,7 @@ Vector ambient() { return {0.2f * COLOR.x, 0.2f * COLOR.y, 0.2f * COLOR.z}; }
 Vector tilted(double degrees, float distance)
 {
     const double r = degrees * 3.141592653589793 / 180.0;
-    return {static_cast<float>(distance * std::sin(r)), 0.0f,
-            static_cast<float>(distance * std::cos(r))};
+    return {static_cast<float>(distance * std::sin(r)), 0.0f, static_cast<float>(distance * std::cos(r))};
 }
 
 TEST(Lighting, NoLightsGiveAmbientOnly)
@@ -54,8 +53,7 @@ TEST(Lighting, EyeAndLightAlongTheNormalGiveColorPlusOne)
 {
     float d = 0, s = 0;
     Vector refused;
-    ASSERT_TRUE(
-        light_contribution({0, 0, 5}, ORIGIN, UP, {0, 0, 3}, SPECULAR_EXPONENT, d, s, refused));
+    ASSERT_TRUE(light_contribution({0, 0, 5}, ORIGIN, UP, {0, 0, 3}, SPECULAR_EXPONENT, d, s, refused));
     EXPECT_FLOAT_EQ(d, 1.0f);
     EXPECT_FLOAT_EQ(s, 1.0f);
     expect_color(shade({0, 0, 5}, {{0, 0, 3}}), {COLOR.x + 1, COLOR.y + 1, COLOR.z + 1});
@@ -68,8 +66,7 @@ TEST(Lighting, LightsAtOrBehindTheTangentPlaneGiveNothing)
         SCOPED_TRACE(testing::Message() << light.x << " " << light.y << " " << light.z);
         float d = -1, s = -1;
         Vector refused;
-        EXPECT_TRUE(light_contribution({-5, 0, 0.01f}, ORIGIN, UP, light, SPECULAR_EXPONENT, d, s,
-                                       refused));
+        EXPECT_TRUE(light_contribution({-5, 0, 0.01f}, ORIGIN, UP, light, SPECULAR_EXPONENT, d, s, refused));
         EXPECT_EQ(d, 0.0f);
         EXPECT_EQ(s, 0.0f);
         expect_color(shade({-5, 0, 0.01f}, {light}), ambient(), 0.0f);
@@ -89,10 +86,8 @@ TEST(Lighting, DiffuseAndHighlightFollowTheAngles)
     EXPECT_NEAR(s, std::pow(0.9, 20.0), 1e-5);
     EXPECT_NEAR(s, 0.1216f, 1e-4f);
     const float highlight = static_cast<float>(std::pow(0.9, 20.0));
-    expect_color(
-        shade(eye, {light}),
-        {0.6f * COLOR.x + highlight, 0.6f * COLOR.y + highlight, 0.6f * COLOR.z + highlight},
-        1e-5f);
+    expect_color(shade(eye, {light}),
+                 {0.6f * COLOR.x + highlight, 0.6f * COLOR.y + highlight, 0.6f * COLOR.z + highlight}, 1e-5f);
 }
 
 TEST(Lighting, TwoIdenticalLightsDoubleTheirContribution)
@@ -102,8 +97,8 @@ TEST(Lighting, TwoIdenticalLightsDoubleTheirContribution)
     const Vector one = shade(eye, {light});
     const Vector two = shade(eye, {light, light});
     const Vector base = ambient();
-    expect_color(two, {base.x + 2 * (one.x - base.x), base.y + 2 * (one.y - base.y),
-                       base.z + 2 * (one.z - base.z)});
+    expect_color(
+        two, {base.x + 2 * (one.x - base.x), base.y + 2 * (one.y - base.y), base.z + 2 * (one.z - base.z)});
 }
 
 // Two-sided lighting: the normal is turned toward the eye first, so a surface is lit on the side
@@ -159,8 +154,7 @@ TEST(Lighting, LightsThatCannotBeNormalisedAreSkippedAndReported)
 }
 
 // The lighting as written with the vector library's own VecNormalize and half_vector.
-Vector shade_with_vector_library(const Vector& eye, const std::vector<Vector>& lights, Vector p,
-                                 Vector n)
+Vector shade_with_vector_library(const Vector& eye, const std::vector<Vector>& lights, Vector p, Vector n)
 {
     Vector out{0.2f * COLOR.x, 0.2f * COLOR.y, 0.2f * COLOR.z};
     const Vector seen = eye - p;
@@ -177,8 +171,7 @@ Vector shade_with_vector_library(const Vector& eye, const std::vector<Vector>& l
         Vector h;
         view::half_vector(i, l, h);
         const float e = view::dot(n, h);
-        const float s =
-            e > 0.0f ? static_cast<float>(std::pow(static_cast<double>(e), 20.0)) : 0.0f;
+        const float s = e > 0.0f ? static_cast<float>(std::pow(static_cast<double>(e), 20.0)) : 0.0f;
         out.x = out.x + d * COLOR.x * 0.8f;
         out.y = out.y + d * COLOR.y * 0.8f;
         out.z = out.z + d * COLOR.z * 0.8f;

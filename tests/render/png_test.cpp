@@ -25,7 +25,8 @@ std::vector<uint8_t> noise(int width, int height, unsigned seed)
 TEST(Png, DecodesToTheSamePixels)
 {
     test::TempDir dir;
-    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{3, 7}, std::pair{640, 480}}) {
+    for (const auto& [width, height] :
+         {std::pair{1, 1}, std::pair{7, 3}, std::pair{3, 7}, std::pair{640, 480}}) {
         const std::vector<uint8_t> rgb = noise(width, height, static_cast<unsigned>(width * 31 + height));
         const auto path = dir / ("p" + std::to_string(width) + "x" + std::to_string(height) + ".png");
         ASSERT_TRUE(write_png(path.string(), width, height, rgb));

@@ -134,9 +134,7 @@ TEST(PolyScan, PixelsAreDrawnWhenTheirCentreIsInsideOrOnTheBoundary)
         {"sliver between pixel centres", polygon({{1.6f, 0}, {1.9f, 0}, {1.9f, 4}, {1.6f, 4}}), {}},
         {"zero height on a centre row, bottom vertex on a centre",
          polygon({{1.5f, 2.5f}, {4, 2.5f}, {0, 2.5f}}), pixels({{1, 2}})},
-        {"zero height, bottom vertex off the centre",
-         polygon({{1.7f, 2.5f}, {4, 2.5f}, {0, 2.5f}}),
-         {}},
+        {"zero height, bottom vertex off the centre", polygon({{1.7f, 2.5f}, {4, 2.5f}, {0, 2.5f}}), {}},
         {"zero height between centre rows", polygon({{1.5f, 2.3f}, {4, 2.3f}, {0, 2.3f}}), {}},
         {"negative coordinates", polygon({{-2, -2}, {0, -2}, {0, 0}, {-2, 0}}),
          pixels({{-2, -2}, {-1, -2}, {-2, -1}, {-1, -1}})},
@@ -202,8 +200,7 @@ TEST(PolyScan, FannedTrianglesFollowTheCoverageRuleWithoutGaps)
 
         for (int row = -20; row <= 20; ++row) {
             for (int column = -20; column <= 20; ++column) {
-                SCOPED_TRACE(testing::Message()
-                             << "trial " << trial << " pixel " << column << "," << row);
+                SCOPED_TRACE(testing::Message() << "trial " << trial << " pixel " << column << "," << row);
                 const double px = column + 0.5, py = row + 0.5;
                 // margin[i][e]: distance inside edge e of triangle i (0: the spoke to ring[i],
                 // 1: the outline, 2: the spoke to ring[i + 1]).
@@ -227,10 +224,9 @@ TEST(PolyScan, FannedTrianglesFollowTheCoverageRuleWithoutGaps)
                 // triangles must draw the pixel.
                 for (int b = 0; b < n; ++b) {
                     const int a = (b + n - 1) % n;
-                    if (std::fabs(margin[b][0]) <= 1e-3 && margin[b][1] > 1e-3 &&
-                        margin[b][2] > 1e-3 && margin[a][0] > 1e-3 && margin[a][1] > 1e-3) {
-                        EXPECT_TRUE(drawn[a].count({column, row}) + drawn[b].count({column, row}) >
-                                    0)
+                    if (std::fabs(margin[b][0]) <= 1e-3 && margin[b][1] > 1e-3 && margin[b][2] > 1e-3 &&
+                        margin[a][0] > 1e-3 && margin[a][1] > 1e-3) {
+                        EXPECT_TRUE(drawn[a].count({column, row}) + drawn[b].count({column, row}) > 0)
                             << "gap on spoke " << b;
                     }
                 }

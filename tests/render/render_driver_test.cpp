@@ -89,7 +89,8 @@ TEST(RenderDriver, TheTargetDecidesWhereThePictureGoes)
         // Across the band boundaries at rows 17 and 34: scan rows 19 down to -20, screen rows 5
         // to 44, columns 220 to 419.
         f.surfaces.push_back(f.rectangle(-100, -20, 100, 20));
-        const std::filesystem::path file = dir / ("out" + std::to_string(static_cast<int>(c.output)) + ".tga");
+        const std::filesystem::path file =
+            dir / ("out" + std::to_string(static_cast<int>(c.output)) + ".tga");
         test::MessageCapture messages;
         EXPECT_EQ(f.render(c.output, file.string()), RenderStatus::Done);
         EXPECT_EQ(messages.text(), "");
@@ -119,7 +120,8 @@ TEST(RenderDriver, TheTargetDecidesWhereThePictureGoes)
     EXPECT_EQ(files[0].substr(0, platform::TARGA_HEADER_BYTES),
               std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x80\x02\x30\0\x18\x20", platform::TARGA_HEADER_BYTES));
     auto blue_green_red = [&](int column, int row) {
-        return files[0].substr(platform::TARGA_HEADER_BYTES + 3 * (static_cast<size_t>(row) * WIDTH + column), 3);
+        return files[0].substr(platform::TARGA_HEADER_BYTES + 3 * (static_cast<size_t>(row) * WIDTH + column),
+                               3);
     };
     EXPECT_EQ(blue_green_red(320, 5), std::string("\0\0\x33", 3)); // 255 * 0.2
     EXPECT_EQ(blue_green_red(220, 44), std::string("\0\0\x33", 3));
@@ -137,8 +139,16 @@ TEST(RenderDriver, EverySurfaceIsDrawnOncePerBandWithProgressAfterEachAndAfterTh
         std::string events;
     };
     // Shared between threads, the picture is shown only once it is whole.
-    for (const Case& c : {Case{1, 1, "apbpp" "apbpp" "apbpp"}, Case{MAX_BLOCK_PAIRS, 1, "apbpp"},
-                          Case{1, 2, "apbpp" "apbpp" "apbpp"}, Case{MAX_BLOCK_PAIRS, 2, "abp"}}) {
+    for (const Case& c : {Case{1, 1,
+                               "apbpp"
+                               "apbpp"
+                               "apbpp"},
+                          Case{MAX_BLOCK_PAIRS, 1, "apbpp"},
+                          Case{1, 2,
+                               "apbpp"
+                               "apbpp"
+                               "apbpp"},
+                          Case{MAX_BLOCK_PAIRS, 2, "abp"}}) {
         SCOPED_TRACE(testing::Message() << c.block_limit << " blocks, " << c.threads << " threads");
         DriverFixture f;
         f.surfaces.push_back([&](PolygonRenderer&) { f.events += "a"; });
@@ -229,8 +239,10 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
                 q.color = {real(0, 1), real(0, 1), real(0, 1)};
             }
             const int count = static_cast<int>(surface.quads.size());
-            surface.print_before = real(0, 1) < 0.5f ? static_cast<int>(real(0, static_cast<float>(count) + 0.99f)) : -1;
-            surface.line_after = real(0, 1) < 0.5f ? static_cast<int>(real(0, static_cast<float>(count) - 0.01f)) : -1;
+            surface.print_before =
+                real(0, 1) < 0.5f ? static_cast<int>(real(0, static_cast<float>(count) + 0.99f)) : -1;
+            surface.line_after =
+                real(0, 1) < 0.5f ? static_cast<int>(real(0, static_cast<float>(count) - 0.01f)) : -1;
             surface.line[0] = static_cast<int>(real(0, WIDTH));
             surface.line[1] = static_cast<int>(real(0, HEIGHT));
             surface.line[2] = static_cast<int>(real(0, WIDTH));
@@ -277,7 +289,8 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
             }
             const std::filesystem::path file = dir / "picture.tga";
             test::MessageCapture messages;
-            EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads), RenderStatus::Done);
+            EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads),
+                      RenderStatus::Done);
             return Result{test::read_file(file), f.screen.pixels(), messages.text()};
         };
         const Result one = render(MAX_BLOCK_PAIRS, 1);

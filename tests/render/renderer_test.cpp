@@ -138,8 +138,8 @@ TEST_F(RendererTest, SurfaceFacingAwayIsLitOnTheSideTheEyeSees)
         p.count = 4;
         const float corners[4][2] = {{-4, -3}, {4, -3}, {4, 3}, {-4, 3}};
         for (int i = 0; i < 4; ++i)
-            p.vertices[i] = vertex_at({corners[i][0], corners[i][1], 0},
-                                      {side * 0.1f * corners[i][0], 0, side});
+            p.vertices[i] =
+                vertex_at({corners[i][0], corners[i][1], 0}, {side * 0.1f * corners[i][0], 0, side});
         renderer.begin_surface({0.5f, 0.8f, 0.3f});
         renderer.render_polygon(p, identity);
         return band_bytes();
@@ -164,11 +164,9 @@ TEST_F(RendererTest, CoverageMapsScanRowsToScreenRowsFromTheTop)
     for (int row = 0; row < 6; ++row) {
         for (int column = 0; column < 8; ++column) {
             const bool covered = row >= 1;
-            EXPECT_EQ(screen.get_pixel(column, row),
-                      covered ? platform::color_index(0.2f, 0, 0) : 0)
+            EXPECT_EQ(screen.get_pixel(column, row), covered ? platform::color_index(0.2f, 0, 0) : 0)
                 << column << "," << row;
-            EXPECT_EQ(renderer.depth_read(column, row) != DEPTH_CLEAR, covered)
-                << column << "," << row;
+            EXPECT_EQ(renderer.depth_read(column, row) != DEPTH_CLEAR, covered) << column << "," << row;
         }
     }
 }
@@ -259,8 +257,7 @@ TEST_F(RendererTest, VanishingNormalSkipsThePixelWithOneMessagePerRender)
     renderer.begin_surface(RED);
     renderer.render_pixel(0, 0, vertex_at({0, 0, 0}, {0.001f, 0.002f, 0}));
     renderer.render_pixel(1, 0, vertex_at({0, 0, 0}, {0, 0, 0}));
-    EXPECT_EQ(messages.text(),
-              "Bad normal on triangle: <0.001000, 0.002000, 0.000000> -> 0.000005\n");
+    EXPECT_EQ(messages.text(), "Bad normal on triangle: <0.001000, 0.002000, 0.000000> -> 0.000005\n");
     EXPECT_EQ(renderer.depth_read(4, 3), DEPTH_CLEAR);
     EXPECT_EQ(screen.get_pixel(4, 3), 0);
     // A short but usable normal is normalised.
@@ -269,9 +266,8 @@ TEST_F(RendererTest, VanishingNormalSkipsThePixelWithOneMessagePerRender)
 
     renderer.start_render({0, 0, 10}, {});
     renderer.render_pixel(0, 0, vertex_at({0, 0, 0}, {0, 0, 0}));
-    EXPECT_EQ(messages.text(),
-              "Bad normal on triangle: <0.001000, 0.002000, 0.000000> -> 0.000005\n"
-              "Bad normal on triangle: <0.000000, 0.000000, 0.000000> -> 0.000000\n");
+    EXPECT_EQ(messages.text(), "Bad normal on triangle: <0.001000, 0.002000, 0.000000> -> 0.000005\n"
+                               "Bad normal on triangle: <0.000000, 0.000000, 0.000000> -> 0.000000\n");
 }
 
 TEST_F(RendererTest, LightOnTheSurfaceIsLeftOutWithOneMessagePerRender)
@@ -280,9 +276,8 @@ TEST_F(RendererTest, LightOnTheSurfaceIsLeftOutWithOneMessagePerRender)
     const Vector lights[2] = {{0.5f, 0.5f, 0}, {0, 0, 10}};
     renderer.start_render({0, 0, 10}, lights);
     draw_rect(-3, -2, 3, 2, 0, RED);
-    EXPECT_EQ(messages.text(),
-              "Bad vector: <0.000000, 0.000000, 0.000000> -> 0.000000 in VecNormalize\n"
-              "x^2 = 0.000000, y^2 = 0.000000, z^2 = 0.000000\n");
+    EXPECT_EQ(messages.text(), "Bad vector: <0.000000, 0.000000, 0.000000> -> 0.000000 in VecNormalize\n"
+                               "x^2 = 0.000000, y^2 = 0.000000, z^2 = 0.000000\n");
     // Every pixel is still lit by the other light; the one on the light (4, 3) too.
     EXPECT_EQ(bgr(4, 3)[2], 255);
     EXPECT_EQ(bgr(1, 2)[2], 255);
@@ -419,10 +414,9 @@ struct ReferenceRender {
     std::vector<uint8_t> screen;
 
     ReferenceRender(int w, int h, view::Vector e, std::vector<view::Vector> l)
-        : width(w), height(h), eye(e), lights(std::move(l)), depth(w * h, DEPTH_CLEAR),
-          rgb(3 * w * h, 0), screen(w * h, 0)
-    {
-    }
+        : width(w), height(h), eye(e), lights(std::move(l)), depth(w * h, DEPTH_CLEAR), rgb(3 * w * h, 0),
+          screen(w * h, 0)
+    {}
 
     void draw(ScanPolygon p, const view::Matrix& m, const view::Vector& color)
     {
@@ -431,8 +425,13 @@ struct ReferenceRender {
             view::transform_homogeneous(v.x, v.y, v.z, 1.0f, m, v.sx, v.sy, v.sz, v.sw);
         }
         p.mask = MASK_ALL_FIELDS;
-        const ClipBox box{-width / 2.0f, width / 2.0f, -height / 2.0f, height / 2.0f,
-                          -std::numeric_limits<float>::infinity(), 32678.0f, 0.01f};
+        const ClipBox box{-width / 2.0f,
+                          width / 2.0f,
+                          -height / 2.0f,
+                          height / 2.0f,
+                          -std::numeric_limits<float>::infinity(),
+                          32678.0f,
+                          0.01f};
         if (clip_polygon(p, box) == CLIP_OUT)
             return;
         for (int i = 0; i < p.count; ++i) {
@@ -509,8 +508,7 @@ TEST(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
         for (int q = 0; q < 30; ++q) {
             // A quadrilateral around a random centre, some reaching past the screen's edges
             // and in front of the near plane, with normals varying across it.
-            const view::Vector centre{1.2f * spread(rng), 0.9f * spread(rng),
-                                      3.0f + 5.0f * spread(rng)};
+            const view::Vector centre{1.2f * spread(rng), 0.9f * spread(rng), 3.0f + 5.0f * spread(rng)};
             ScanPolygon p;
             p.count = 4;
             const float size = 0.2f + 0.5f * (spread(rng) + 1.0f);

@@ -32,21 +32,16 @@ TEST(SpecularPower, EqualsTheLibraryPowerRoundedToFloat)
     int mismatches = 0;
     for (uint32_t bits = fast_from; bits <= fast_to; ++bits) {
         const float e = std::bit_cast<float>(bits);
-        mismatches +=
-            !same_bits(specular_power(e, SPECULAR_EXPONENT), library_power(e, SPECULAR_EXPONENT));
+        mismatches += !same_bits(specular_power(e, SPECULAR_EXPONENT), library_power(e, SPECULAR_EXPONENT));
     }
-    for (uint32_t bits = std::bit_cast<uint32_t>(1e-6f); bits <= std::bit_cast<uint32_t>(4.0f);
-         bits += 97) {
+    for (uint32_t bits = std::bit_cast<uint32_t>(1e-6f); bits <= std::bit_cast<uint32_t>(4.0f); bits += 97) {
         const float e = std::bit_cast<float>(bits);
-        mismatches +=
-            !same_bits(specular_power(e, SPECULAR_EXPONENT), library_power(e, SPECULAR_EXPONENT));
+        mismatches += !same_bits(specular_power(e, SPECULAR_EXPONENT), library_power(e, SPECULAR_EXPONENT));
     }
     EXPECT_EQ(mismatches, 0);
     // Powers that lie close to halfway between two floats, and other exponents.
-    for (float e :
-         {0x1.12bf6p-4f, 0x1.4347a2p-4f, 0x1.917b5ap-3f, 0.0f, 1e-30f, 1.0f, 3.0f, 1e20f}) {
-        EXPECT_TRUE(
-            same_bits(specular_power(e, SPECULAR_EXPONENT), library_power(e, SPECULAR_EXPONENT)))
+    for (float e : {0x1.12bf6p-4f, 0x1.4347a2p-4f, 0x1.917b5ap-3f, 0.0f, 1e-30f, 1.0f, 3.0f, 1e20f}) {
+        EXPECT_TRUE(same_bits(specular_power(e, SPECULAR_EXPONENT), library_power(e, SPECULAR_EXPONENT)))
             << e;
         EXPECT_TRUE(same_bits(specular_power(e, 7.5f), library_power(e, 7.5f))) << e;
     }
@@ -88,8 +83,7 @@ void expect_batch_matches_points(const Scene& scene, const std::vector<Vector>& 
         ASSERT_TRUE(same_bits(batch.nx[i], unit.x) && same_bits(batch.ny[i], unit.y) &&
                     same_bits(batch.nz[i], unit.z))
             << "normal of entry " << i;
-        ASSERT_TRUE(same_bits(batch.red[i], out.x))
-            << "entry " << i << ": " << batch.red[i] << " " << out.x;
+        ASSERT_TRUE(same_bits(batch.red[i], out.x)) << "entry " << i << ": " << batch.red[i] << " " << out.x;
         ASSERT_TRUE(same_bits(batch.green[i], out.y)) << "entry " << i;
         ASSERT_TRUE(same_bits(batch.blue[i], out.z)) << "entry " << i;
     }
@@ -120,9 +114,7 @@ TEST(ShadeBatch, GivesTheSameBitsAsShadingPointByPoint)
                 n = {0, 0, 1};
             // Now and then a point where a vector cannot be normalised.
             switch (rng() % 16) {
-            case 0:
-                p = scene.eye;
-                break;
+            case 0: p = scene.eye; break;
             case 1:
                 if (!scene.lights.empty())
                     p = scene.lights[0];
@@ -130,15 +122,13 @@ TEST(ShadeBatch, GivesTheSameBitsAsShadingPointByPoint)
             case 2:
                 // The eye exactly opposite the first light, seen from p.
                 if (!scene.lights.empty()) {
-                    p = {0.5f * (scene.eye.x + scene.lights[0].x),
-                         0.5f * (scene.eye.y + scene.lights[0].y),
+                    p = {0.5f * (scene.eye.x + scene.lights[0].x), 0.5f * (scene.eye.y + scene.lights[0].y),
                          0.5f * (scene.eye.z + scene.lights[0].z)};
                     const Vector to_light = scene.lights[0] - p;
                     n = to_light;
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
             points.push_back(p);
             normals.push_back(n);
@@ -156,8 +146,7 @@ TEST(ShadeBatch, EmptyBatchShadesNothing)
     batch.count = 0;
     batch.red[0] = 42.0f;
     const Vector light{1, 1, 1};
-    const ShadeReport report =
-        shade_batch({{0, 0, 5}, std::span<const Vector>(&light, 1), {1, 1, 1}}, batch);
+    const ShadeReport report = shade_batch({{0, 0, 5}, std::span<const Vector>(&light, 1), {1, 1, 1}}, batch);
     EXPECT_EQ(report.skipped_lights, 0);
     EXPECT_EQ(batch.red[0], 42.0f);
 }

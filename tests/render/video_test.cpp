@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace sw::render {
 namespace {
 
@@ -12,8 +11,11 @@ TEST(Video, GeometryOfEveryMode)
     const struct {
         int16_t mode, width, height;
         double cx, cy;
-    } cases[] = {{0, 320, 200, 159.5, 99.5}, {1, 640, 400, 319.5, 199.5}, {2, 640, 480, 319.5, 239.5},
-                 {3, 800, 600, 399.5, 299.5}, {4, 1024, 768, 511.5, 383.5}};
+    } cases[] = {{0, 320, 200, 159.5, 99.5},
+                 {1, 640, 400, 319.5, 199.5},
+                 {2, 640, 480, 319.5, 239.5},
+                 {3, 800, 600, 399.5, 299.5},
+                 {4, 1024, 768, 511.5, 383.5}};
     for (const auto& c : cases) {
         platform::Screen screen;
         init_video(screen, c.mode);

@@ -35,10 +35,7 @@ void expect_vector(const Vector& v, float x, float y, float z, const std::string
     EXPECT_NEAR(v.z, z, 1e-6f) << what;
 }
 
-bool same(const Vector& a, const Vector& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+bool same(const Vector& a, const Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // The viewpoint's record is shared with every factory viewpoint; a test that edits it works on
 // a copy of its own.
@@ -97,10 +94,10 @@ TEST(DialogInput, VectorRepliesTakeCommasAngleBracketsAndBraces)
         const char* text;
         int count;
     } cases[] = {
-        {"1 2 3", 3},       {"1, 2, 3", 3},     {"1,2,3", 3},    {"1 ,2 , 3", 3}, {"<1 2 3>", 3},
-        {"<1, 2, 3>", 3},   {"{1, 2, 3}", 3},   {"  {1,2,3}", 3}, {"{1 2 3", 3},  {"1 2 3 junk", 3},
-        {"1,,2,3", 1},      {"1 2", 2},         {"{1, 2}", 2},    {"<<1 2 3>", 0}, {"(1 2 3)", 0},
-        {"", 0},            {"{nan, 1, 2}", 0}, {",1 2 3", 0},
+        {"1 2 3", 3},     {"1, 2, 3", 3},     {"1,2,3", 3},     {"1 ,2 , 3", 3}, {"<1 2 3>", 3},
+        {"<1, 2, 3>", 3}, {"{1, 2, 3}", 3},   {"  {1,2,3}", 3}, {"{1 2 3", 3},   {"1 2 3 junk", 3},
+        {"1,,2,3", 1},    {"1 2", 2},         {"{1, 2}", 2},    {"<<1 2 3>", 0}, {"(1 2 3)", 0},
+        {"", 0},          {"{nan, 1, 2}", 0}, {",1 2 3", 0},
     };
     for (const auto& c : cases) {
         float out[3] = {};
@@ -253,8 +250,9 @@ TEST(Placement, ScaleAndRotationsAreIndependentOfTheOrigin)
 TEST(LightOrigin, ShowsAndSetsTheLocation)
 {
     auto light = objects::new_scene_object(objects::OBJ_LIGHT);
-    EXPECT_EQ(run(ask_light_origin, *light, "5 6\n"),
-              "\nLight Origin: {100.000000, 100.000000, -100.000000}: Need three numbers, got 2: value kept\n");
+    EXPECT_EQ(
+        run(ask_light_origin, *light, "5 6\n"),
+        "\nLight Origin: {100.000000, 100.000000, -100.000000}: Need three numbers, got 2: value kept\n");
     EXPECT_TRUE(same(light->location, Vector{100, 100, -100}));
     run(ask_light_origin, *light, "5 6 7\n");
     EXPECT_TRUE(same(light->location, Vector{5, 6, 7}));
@@ -533,10 +531,7 @@ TEST(Polygon, EndOfInputKeepsThePolygonAsItWas)
     EXPECT_EQ(obj->polygon().closed, 1);
 }
 
-std::unique_ptr<SceneObject> new_sector_grid()
-{
-    return objects::new_scene_object(objects::OBJ_SECTORS);
-}
+std::unique_ptr<SceneObject> new_sector_grid() { return objects::new_scene_object(objects::OBJ_SECTORS); }
 
 TEST(SectorGrid, LengthAndDisplayType)
 {

@@ -70,8 +70,10 @@ SceneObject* add(ExampleScene& scene, int kind, Vector location, Vector scale, V
 
 void wave_net(objects::BezierData& patch)
 {
-    const float heights[4][4] = {
-        {0.0f, 0.6f, -0.6f, 0.0f}, {0.4f, 1.0f, -0.2f, 0.4f}, {-0.4f, 0.2f, -1.0f, -0.4f}, {0.0f, 0.6f, -0.6f, 0.0f}};
+    const float heights[4][4] = {{0.0f, 0.6f, -0.6f, 0.0f},
+                                 {0.4f, 1.0f, -0.2f, 0.4f},
+                                 {-0.4f, 0.2f, -1.0f, -0.4f},
+                                 {0.0f, 0.6f, -0.6f, 0.0f}};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             patch.control_points[4 * i + j] = {-1.5f + j, -1.5f + i, heights[i][j]};
@@ -104,13 +106,15 @@ ExampleScene every_kind_example()
     grid->sectors().display_type = 1;
     grid->sectors().sector_length = 1.2f;
     sector_pattern(grid->sectors());
-    SceneObject* squishy = add(scene, objects::OBJ_SQUISHY, at(9, 0, -0.9f), {0.9f, 0.9f, 0.3f}, {0.5f, 1, 0.5f});
+    SceneObject* squishy =
+        add(scene, objects::OBJ_SQUISHY, at(9, 0, -0.9f), {0.9f, 0.9f, 0.3f}, {0.5f, 1, 0.5f});
     squishy->squishy() = {0.8f, 0.6f, 0.3f};
     SceneObject* polygon = add(scene, objects::OBJ_POLYGON, at(8, 0, 0), {1, 1, 1}, {1, 1, 0});
     face_the_eye(*polygon);
     objects::PolygonData& star = polygon->polygon();
     for (int i = 0; i < 5; ++i) {
-        const float angle = static_cast<float>(1.5707963 + i * 2.5132741); // every second corner of a pentagon
+        const float angle =
+            static_cast<float>(1.5707963 + i * 2.5132741); // every second corner of a pentagon
         star.vertices.push_back({1.2f * std::cos(angle), 1.2f * std::sin(angle), 0});
     }
     star.vertex_count = 5;

@@ -69,9 +69,8 @@ TEST_F(Examples, LoadAndSaveGiveTheSameFile)
         lights.clear();
         const std::string text = test::read_file(entry.path());
         ASSERT_TRUE(load(text)) << entry.path();
-        const std::string saved = test::capture_output([&](std::FILE* f) {
-            ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head()));
-        });
+        const std::string saved = test::capture_output(
+            [&](std::FILE* f) { ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head())); });
         EXPECT_EQ(saved, text) << entry.path();
     }
     EXPECT_EQ(files, 4);

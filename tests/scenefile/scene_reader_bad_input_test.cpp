@@ -16,8 +16,9 @@ using BadSceneFile = SceneFixture;
 TEST_F(BadSceneFile, BadKindAddsNothingFromTheFile)
 {
     const std::pair<const char*, int> cases[] = {
-        {"14\n", 14}, {"-1\n", -1}, {"-3\n", -3}, {"\n", -1}, {"abc\n", -1},
-        {"99999999999999999999\n", -1}, {" 200 \n", 200},
+        {"14\n", 14},     {"-1\n", -1},  {"-3\n", -3},
+        {"\n", -1},       {"abc\n", -1}, {"99999999999999999999\n", -1},
+        {" 200 \n", 200},
     };
     SceneObject* before = test::add_object(objects, objects::OBJ_PLANE);
     current = before;
@@ -98,13 +99,14 @@ TEST_F(BadSceneFile, OverLongLinesAreCutAtTheirLimitAndTheFileStaysInStep)
         // A torus line beyond 79 characters: 76 blanks, then "0.1" of "0.125 0.5".
         surface_record(objects::OBJ_TORUS, "0 1 0 1 8 16\n" + std::string(76, ' ') + "0.125 0.5\n") +
         // A sector row beyond 254 characters.
-        surface_record(objects::OBJ_SECTORS, "0 1 0 1 16 36\n0\n1\n" + std::string(300, '1') + "\n" +
-                                                 [] {
-                                                     std::string rows;
-                                                     for (int r = 1; r < objects::SECTOR_RADIALS; ++r)
-                                                         rows += std::string(32, '0') + "\n";
-                                                     return rows;
-                                                 }()) +
+        surface_record(
+            objects::OBJ_SECTORS, "0 1 0 1 16 36\n0\n1\n" + std::string(300, '1') + "\n" +
+                                      [] {
+                                          std::string rows;
+                                          for (int r = 1; r < objects::SECTOR_RADIALS; ++r)
+                                              rows += std::string(32, '0') + "\n";
+                                          return rows;
+                                      }()) +
         light_record("8 8 8");
     ASSERT_TRUE(load(text));
     EXPECT_EQ(messages.text(), "");
@@ -153,10 +155,10 @@ TEST_F(BadSceneFile, NumbersThatDoNotParseKeepTheirValue)
         Vector expected; // read into a location that was (0, 0, 0)
     };
     const Case cases[] = {
-        {"nan 2 inf", {0, 2, 0}},          // not finite: kept, and the line reads on
+        {"nan 2 inf", {0, 2, 0}}, // not finite: kept, and the line reads on
         {"INF -Infinity NaN", {0, 0, 0}},
-        {"1e39 5 6", {0, 5, 6}},           // beyond the float range
-        {"1.5abc 2 3", {1.5f, 0, 0}},      // the first field that does not parse ends the line
+        {"1e39 5 6", {0, 5, 6}},      // beyond the float range
+        {"1.5abc 2 3", {1.5f, 0, 0}}, // the first field that does not parse ends the line
         {"  4\t5   6 and more", {4, 5, 6}},
         {"+1 -2 .5", {1, -2, 0.5f}},
         {"7", {7, 0, 0}},
@@ -165,7 +167,8 @@ TEST_F(BadSceneFile, NumbersThatDoNotParseKeepTheirValue)
     };
     for (const Case& c : cases) {
         objects.clear();
-        ASSERT_TRUE(load("3\n" + std::string(c.line) + "\n0 1 0\n0 0 1\n1 0 0\n1 1 1\n1 1 1 0 1\n0 1 0 1 8 8\n"))
+        ASSERT_TRUE(
+            load("3\n" + std::string(c.line) + "\n0 1 0\n0 0 1\n1 0 0\n1 1 1\n1 1 1 0 1\n0 1 0 1 8 8\n"))
             << c.line;
         const Vector& l = objects.head()->location;
         EXPECT_EQ(l.x, c.expected.x) << c.line;
@@ -182,12 +185,12 @@ TEST_F(BadSceneFile, ParameterLineIntegersOutsideTheirRangeKeepTheirValue)
         int16_t u_steps, v_steps;
     };
     const Case cases[] = {
-        {"0 1 0 1 70000 -3", 0, 8, -3},   // beyond 16 bits; steps of 0 or below are kept as read
+        {"0 1 0 1 70000 -3", 0, 8, -3}, // beyond 16 bits; steps of 0 or below are kept as read
         {"0 1 0 1 0 -32768", 0, 0, -32768},
         {"0 1 0 1 x 5", 0, 8, 8},
         {"0 1 nan 1 5 6", 0, 5, 6},
         {"0 1 -0.5 1 99999999999999999999 6", -0.5f, 8, 6},
-        {"0 1 0", 0, 8, 8},               // the integers need all four reals before them
+        {"0 1 0", 0, 8, 8}, // the integers need all four reals before them
     };
     for (const Case& c : cases) {
         objects.clear();

@@ -46,10 +46,8 @@ TEST_F(SceneReader, ViewpointValuesMissingFromTheFileKeepTheViewpointsOwn)
 
 TEST_F(SceneReader, RecordsGoToTheHeadOfTheirListsAndTheLastSurfaceIsCurrent)
 {
-    const std::string text = surface_record(objects::OBJ_PLANE, "-1 1 -1 1 4 4\n") +
-                             light_record("1 1 1") +
-                             surface_record(objects::OBJ_CONE, "0 1 0 1 8 8\n") +
-                             light_record("2 2 2") +
+    const std::string text = surface_record(objects::OBJ_PLANE, "-1 1 -1 1 4 4\n") + light_record("1 1 1") +
+                             surface_record(objects::OBJ_CONE, "0 1 0 1 8 8\n") + light_record("2 2 2") +
                              surface_record(objects::OBJ_TORUS, "0 1 0 1 8 16\n0.25 1\n") +
                              light_record("3 3 3");
     ASSERT_TRUE(load(text));
@@ -139,8 +137,8 @@ TEST_F(SceneReader, EmptyParameterLineLeavesASurfaceWithoutBlock)
 
 TEST_F(SceneReader, ParameterLineOfAKindWithoutBlockIsIgnored)
 {
-    ASSERT_TRUE(load("1\n0 0 0\n0 0 1\n0 1 0\n1 0 0\n1 1 1\n1 1 1 0 1\n0 1 0 1 8 8\n" +
-                     light_record("1 2 3")));
+    ASSERT_TRUE(
+        load("1\n0 0 0\n0 0 1\n0 1 0\n1 0 0\n1 1 1\n1 1 1 0 1\n0 1 0 1 8 8\n" + light_record("1 2 3")));
     EXPECT_EQ(lights.size(), 2);
     EXPECT_FALSE(lights.head()->params.has_value());
 }
@@ -163,8 +161,9 @@ TEST_F(SceneReader, LastKindLineWithoutLineEndIsNotUsed)
 
 TEST_F(SceneReader, WindowsLineEndsReadAsLineEnds)
 {
-    std::string text = "0\r\n0 0 -5\r\n0 0 1\r\n0 1 0\r\n1 0 0\r\n1 1 1\r\n1 1 1 0 1\r\n\r\n0 0 0 5 0.4 1\r\n" +
-                       surface_record(objects::OBJ_PLANE, "\r\n");
+    std::string text =
+        "0\r\n0 0 -5\r\n0 0 1\r\n0 1 0\r\n1 0 0\r\n1 1 1\r\n1 1 1 0 1\r\n\r\n0 0 0 5 0.4 1\r\n" +
+        surface_record(objects::OBJ_PLANE, "\r\n");
     ASSERT_TRUE(load(text));
     EXPECT_EQ(messages.text(), "New focus: (0 0 0), dist: 5\n");
     EXPECT_FALSE(viewpoint->params.has_value());

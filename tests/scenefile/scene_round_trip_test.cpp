@@ -147,9 +147,8 @@ TEST_F(SceneRoundTrip, SavedSceneReloadsToTheSameValuesInTheSameOrder)
         // The viewpoint record was applied.
         EXPECT_NE(messages.text().find("New focus: ("), std::string::npos);
         // Saved again, it is the same file, byte for byte.
-        const std::string again = test::capture_output([&](std::FILE* f) {
-            ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head()));
-        });
+        const std::string again = test::capture_output(
+            [&](std::FILE* f) { ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head())); });
         EXPECT_EQ(again, text) << seed;
     }
 }

@@ -92,9 +92,9 @@ TEST_F(SceneSave, SymbolicLinkStaysALinkToTheSavedFile)
 
 TEST_F(SceneSave, NamesThatCannotBeCreatedAreTold)
 {
-    for (const std::string& name : {(dir / "missing" / "scene.val").string(), dir.path().string(),
-                                    (dir / "missing/").string(),
-                                    (dir / std::string(300, 'n')).string()}) { // beyond a name's 255 bytes
+    for (const std::string& name :
+         {(dir / "missing" / "scene.val").string(), dir.path().string(), (dir / "missing/").string(),
+          (dir / std::string(300, 'n')).string()}) { // beyond a name's 255 bytes
         EXPECT_EQ(save(name), SaveStatus::CannotOpen) << name;
     }
     EXPECT_TRUE(directory_entries().empty());
@@ -130,7 +130,9 @@ TEST_F(SceneSave, InterruptedSaveLeavesTheOldFileAsItWas)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{1024, 1024};
+        struct rlimit limit {
+            1024, 1024
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::_exit(static_cast<int>(save(target.string())));
     }

@@ -153,9 +153,8 @@ TEST(SceneWriter, SavedSceneMatchesItsExpectedFile)
     test::add_object(lights, objects::OBJ_LIGHT)->location = {-50, 80, -20};
     auto viewpoint = objects::new_scene_object(objects::OBJ_VIEWPOINT);
 
-    const std::string text = capture_output([&](std::FILE* f) {
-        ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head()));
-    });
+    const std::string text = capture_output(
+        [&](std::FILE* f) { ASSERT_TRUE(write_scene(f, *viewpoint, objects.head(), lights.head())); });
     // 9 + 25 (Bezier) + 6 * 8 (quadrics, plane, saddle, cone) + 9 * 3 (torus, coil, squishy)
     // + 9 + 2 (polygon) + 190 (sector grid) + 8 * 2 (lights) lines.
     EXPECT_EQ(test::split_lines(text).size(), 9u + 25 + 6 * 8 + 3 * 9 + 11 + 190 + 16);

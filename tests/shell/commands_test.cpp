@@ -28,7 +28,9 @@ enum class Effect { Nothing, ViewTurned, ViewMoved, ObjectTurned, ObjectMoved };
 
 struct Frame {
     view::Vector location, direction, up, right;
-    explicit Frame(const SceneObject& o) : location(o.location), direction(o.direction), up(o.up), right(o.right) {}
+    explicit Frame(const SceneObject& o)
+        : location(o.location), direction(o.direction), up(o.up), right(o.right)
+    {}
     bool turned_from(const Frame& f) const
     {
         return !same(direction, f.direction) || !same(up, f.up) || !same(right, f.right);
@@ -118,7 +120,8 @@ TEST(MotionKeys, ViewTranslationRebuildsTheViewAtOnce)
     view::ViewState rebuilt = f.app.view;
     rebuilt.transformation = {};
     ASSERT_TRUE(objects::setup_view(rebuilt, *f.app.state.viewpoint));
-    EXPECT_EQ(std::memcmp(&rebuilt.transformation.forward, &f.app.view.transformation.forward, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&rebuilt.transformation.forward, &f.app.view.transformation.forward, sizeof before),
+              0);
 }
 
 TEST(MotionKeys, ObjectModesWithoutAnObjectDoNothing)

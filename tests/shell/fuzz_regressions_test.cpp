@@ -34,11 +34,11 @@ std::vector<fs::path> inputs_of(const std::string& target)
 
 // The entry functions write into the current directory.
 class InScratchDir {
-  public:
+public:
     InScratchDir() : previous_(fs::current_path()) { fs::current_path(dir_.path()); }
     ~InScratchDir() { fs::current_path(previous_); }
 
-  private:
+private:
     TempDir dir_;
     fs::path previous_;
 };
@@ -54,20 +54,11 @@ void replay(const std::string& target, Entry entry)
     }
 }
 
-TEST(FuzzRegressions, SceneFileInputs)
-{
-    replay("scene_file", fuzz::run_scene_file_input);
-}
+TEST(FuzzRegressions, SceneFileInputs) { replay("scene_file", fuzz::run_scene_file_input); }
 
-TEST(FuzzRegressions, DialogInputs)
-{
-    replay("dialog", fuzz::run_dialog_input);
-}
+TEST(FuzzRegressions, DialogInputs) { replay("dialog", fuzz::run_dialog_input); }
 
-TEST(FuzzRegressions, SceneReaderInputs)
-{
-    replay("scene_reader", fuzz::run_scene_reader_input);
-}
+TEST(FuzzRegressions, SceneReaderInputs) { replay("scene_reader", fuzz::run_scene_reader_input); }
 
 } // namespace
 } // namespace sw::test

@@ -44,7 +44,7 @@ TEST(StartUp, InitialStateAndPicture)
     EXPECT_FALSE(s.show_all);
     EXPECT_FLOAT_EQ(s.viewpoint->viewpoint_data().aspect_ratio, 640.0f / 480.0f);
     const auto& screen = f.app.screen;
-    EXPECT_EQ(screen.get_pixel(0, 479), 1);   // border
+    EXPECT_EQ(screen.get_pixel(0, 479), 1); // border
     EXPECT_EQ(screen.get_pixel(639, 240), 1);
     EXPECT_EQ(screen.get_pixel(600, 15), 16); // status bar
     EXPECT_EQ(screen.get_pixel(320, 240), 0);
@@ -58,8 +58,10 @@ TEST(DispatchKey, TogglesFlipAndAskForARedraw)
     const struct {
         char key;
         bool ProgramState::*toggle;
-    } cases[] = {{'A', &ProgramState::show_all}, {'j', &ProgramState::spare_toggle},
-                 {'J', &ProgramState::axes_toggle}, {'k', &ProgramState::status_toggle}};
+    } cases[] = {{'A', &ProgramState::show_all},
+                 {'j', &ProgramState::spare_toggle},
+                 {'J', &ProgramState::axes_toggle},
+                 {'k', &ProgramState::status_toggle}};
     for (const auto& c : cases) {
         const bool before = s.*c.toggle;
         EXPECT_EQ(dispatch_key(f.app, c.key), CommandResult::Redraw) << c.key;
@@ -80,8 +82,8 @@ TEST(DispatchKey, ModeCyclingForwardAndBackward)
         EXPECT_EQ(dispatch_key(f.app, 'p'), CommandResult::Stay);
         EXPECT_EQ(s.edit_mode, expected);
     }
-    const uint16_t backward[] = {MODE_ROTATE_OBJECT_CENTER, MODE_ROTATE_OBJECT_ORIGIN,
-                                 MODE_TRANSLATE_OBJECT, MODE_ROTATE_VIEW, MODE_TRANSLATE_VIEW};
+    const uint16_t backward[] = {MODE_ROTATE_OBJECT_CENTER, MODE_ROTATE_OBJECT_ORIGIN, MODE_TRANSLATE_OBJECT,
+                                 MODE_ROTATE_VIEW, MODE_TRANSLATE_VIEW};
     for (uint16_t expected : backward) {
         EXPECT_EQ(dispatch_key(f.app, 'P'), CommandResult::Stay);
         EXPECT_EQ(s.edit_mode, expected);
@@ -132,7 +134,7 @@ TEST(KeyLoop, RedrawsOnlyWhenAsked)
     f.app.screen.put_pixel(300, 300, 77); // something a redraw would clear
     key_loop(f.app);
     EXPECT_EQ(f.app.screen.get_pixel(300, 300), 77); // 'a' is not a command
-    EXPECT_TRUE(f.app.quit);                          // the input ended
+    EXPECT_TRUE(f.app.quit);                         // the input ended
     AppFixture g(2, "j");
     g.app.screen.put_pixel(300, 300, 77);
     key_loop(g.app);
@@ -152,9 +154,9 @@ TEST(Redraw, AxesInThreeColours)
             green += c == 28;
             blue += c == 3;
         }
-    EXPECT_GT(red, 100);   // x from -3 to 3 spans about 380 pixels
+    EXPECT_GT(red, 100); // x from -3 to 3 spans about 380 pixels
     EXPECT_GT(green, 100);
-    EXPECT_GE(blue, 1);    // z runs along the line of sight
+    EXPECT_GE(blue, 1); // z runs along the line of sight
 }
 
 } // namespace

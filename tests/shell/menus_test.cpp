@@ -44,10 +44,7 @@ void reset_visits(test::ScriptConsole& console)
     console.returns = 0;
 }
 
-bool same_matrix(const view::Matrix& a, const view::Matrix& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same_matrix(const view::Matrix& a, const view::Matrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(ObjectMenu, EachChoiceMakesItsKind)
 {

@@ -46,7 +46,9 @@ bool same_view(const App& a, const App& b)
 {
     const SceneObject& p = *a.state.viewpoint;
     const SceneObject& q = *b.state.viewpoint;
-    const auto same = [](const view::Vector& u, const view::Vector& v) { return std::memcmp(&u, &v, sizeof u) == 0; };
+    const auto same = [](const view::Vector& u, const view::Vector& v) {
+        return std::memcmp(&u, &v, sizeof u) == 0;
+    };
     return same(p.location, q.location) && same(p.direction, q.direction) && same(p.up, q.up) &&
            same(p.right, q.right) &&
            std::memcmp(&a.view.transformation, &b.view.transformation, sizeof a.view.transformation) == 0;
@@ -130,7 +132,8 @@ TEST(Click, MakesTheObjectWhoseWireframePassesNearestCurrent)
     AppFixture f;
     SceneObject* left = f.app.state.object_list.push_front(objects::new_scene_object(objects::OBJ_ELLIPSOID));
     left->location = {-3, 0, 0};
-    SceneObject* right = f.app.state.object_list.push_front(objects::new_scene_object(objects::OBJ_ELLIPSOID));
+    SceneObject* right =
+        f.app.state.object_list.push_front(objects::new_scene_object(objects::OBJ_ELLIPSOID));
     right->location = {3, 0, 0};
     f.app.state.current_object = right;
     // The left one's pole is at (175, 191), the right one's at (463, 191); neither is shown.
@@ -175,7 +178,8 @@ TEST(KeyLoop, AKeyEndsADragUnderWayAndCloseQuits)
     EXPECT_EQ(console.events.size(), 1u) << "the loop went on after Close";
     // The first drag was taken back whole; the second stays, one step.
     EXPECT_EQ(app.history.undo_steps(), 1u);
-    EXPECT_NE(console.output.find("Undone: mouse drag (turn the view)\n"), std::string::npos) << console.output;
+    EXPECT_NE(console.output.find("Undone: mouse drag (turn the view)\n"), std::string::npos)
+        << console.output;
     AppFixture dragged;
     pointer_command(dragged.app, drag(0, 20, true));
     EXPECT_TRUE(same_view(app, dragged.app));

@@ -48,7 +48,7 @@ TEST(RenderDriver, ScreenRenderDrawsOnlyTheCurrentObject)
     add_scene(f.app);
     f.app.screen.clear_viewport();
     dispatch_key(f.app, 's');
-    EXPECT_NE(f.app.screen.get_pixel(319, 240), 0);        // the sphere, current
+    EXPECT_NE(f.app.screen.get_pixel(319, 240), 0);            // the sphere, current
     EXPECT_EQ(f.app.screen.get_pixel(319 + 144, 239 + 96), 0); // the torus is not drawn
     EXPECT_EQ(f.console.presents, 0);
     EXPECT_GT(f.console.progress_calls, 0);

@@ -30,7 +30,8 @@ SceneObject* add_object(App& app, objects::ObjectKind kind)
 std::string scene_text(const App& app)
 {
     return test::capture_output([&](std::FILE* file) {
-        scenefile::write_scene(file, *app.state.viewpoint, app.state.object_list.head(), app.state.light_list.head());
+        scenefile::write_scene(file, *app.state.viewpoint, app.state.object_list.head(),
+                               app.state.light_list.head());
     });
 }
 

@@ -56,7 +56,7 @@ public:
         for (int i = 0; i < lights; ++i) {
             auto light = objects::new_scene_object(objects::OBJ_LIGHT);
             light->location = whole(0, 3) == 0 ? centres[static_cast<size_t>(whole(0, objects - 1))]
-                                                : Vector{real(-12, 12), real(-12, 12), real(-15, 5)};
+                                               : Vector{real(-12, 12), real(-12, 12), real(-15, 5)};
             app.state.light_list.push_front(std::move(light));
         }
         app.state.show_all = true;

@@ -29,8 +29,8 @@ inline void expect_golden(const std::string& actual, const std::string& relative
         ++at;
     const size_t from = at < 80 ? 0 : at - 80;
     ADD_FAILURE() << relative_path << " differs at byte " << at << " (expected " << expected.size()
-                  << " bytes, got " << actual.size() << ")\nexpected: ..."
-                  << expected.substr(from, 160) << "\nactual:   ..." << actual.substr(from, 160);
+                  << " bytes, got " << actual.size() << ")\nexpected: ..." << expected.substr(from, 160)
+                  << "\nactual:   ..." << actual.substr(from, 160);
 }
 
 // Splits text into lines without their line ends.

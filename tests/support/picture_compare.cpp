@@ -135,7 +135,8 @@ Comparison compare_pictures(const Picture& first, const Picture& second, int max
                 }
             }
             c.iou = c.either > 0 ? static_cast<double>(c.both) / static_cast<double>(c.either) : 1.0;
-            c.mean_difference = c.both > 0 ? static_cast<double>(difference) / (3.0 * static_cast<double>(c.both)) : 0.0;
+            c.mean_difference =
+                c.both > 0 ? static_cast<double>(difference) / (3.0 * static_cast<double>(c.both)) : 0.0;
             if (c.iou > best.iou)
                 best = c;
         }
@@ -180,8 +181,9 @@ Picture half_size(const Picture& picture)
         for (int x = 0; x < out.width; ++x)
             for (int k = 0; k < 3; ++k)
                 out.rgb[(static_cast<size_t>(y) * out.width + x) * 3 + k] = static_cast<uint8_t>(
-                    (picture.at(2 * x, 2 * y)[k] + picture.at(2 * x + 1, 2 * y)[k] + picture.at(2 * x, 2 * y + 1)[k] +
-                     picture.at(2 * x + 1, 2 * y + 1)[k] + 2) / 4);
+                    (picture.at(2 * x, 2 * y)[k] + picture.at(2 * x + 1, 2 * y)[k] +
+                     picture.at(2 * x, 2 * y + 1)[k] + picture.at(2 * x + 1, 2 * y + 1)[k] + 2) /
+                    4);
     out.ok = true;
     return out;
 }

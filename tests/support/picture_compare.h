@@ -26,10 +26,11 @@ struct Picture {
 Picture read_picture(const std::filesystem::path& path);
 
 struct Comparison {
-    int shift_x = 0, shift_y = 0;     // where the second picture's pixel (x, y) is laid: (x + shift_x, y + shift_y)
-    double iou = 0.0;                  // covered by both over covered by either, at that shift
-    double mean_difference = 0.0;      // over the pixels both cover and their three channels, 0 to 255
-    long both = 0, either = 0;         // pixel counts
+    int shift_x = 0,
+        shift_y = 0;  // where the second picture's pixel (x, y) is laid: (x + shift_x, y + shift_y)
+    double iou = 0.0; // covered by both over covered by either, at that shift
+    double mean_difference = 0.0; // over the pixels both cover and their three channels, 0 to 255
+    long both = 0, either = 0;    // pixel counts
 };
 
 // The best overlap of the two silhouettes among the shifts of the second picture by up to

@@ -47,15 +47,18 @@ struct MessagesToStderr::Sink : platform::Console {
     void show_progress(const platform::Screen&) override {}
 };
 
-MessagesToStderr::MessagesToStderr() : sink_(std::make_unique<Sink>()) { platform::set_message_console(sink_.get()); }
+MessagesToStderr::MessagesToStderr() : sink_(std::make_unique<Sink>())
+{
+    platform::set_message_console(sink_.get());
+}
 MessagesToStderr::~MessagesToStderr() { platform::set_message_console(nullptr); }
 
 TempDir::TempDir()
 {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("scenewright-test-" + std::to_string(rd()));
+        auto candidate =
+            std::filesystem::temp_directory_path() / ("scenewright-test-" + std::to_string(rd()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;

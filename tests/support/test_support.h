@@ -20,8 +20,16 @@ public:
     void write(std::string_view text) override { output += text; }
     std::optional<std::string> read_line() override;
     std::optional<int> read_key() override;
-    void leave_graphics() override { graphics_ = false; ++leaves; }
-    void return_to_graphics() override { graphics_ = true; ++returns; }
+    void leave_graphics() override
+    {
+        graphics_ = false;
+        ++leaves;
+    }
+    void return_to_graphics() override
+    {
+        graphics_ = true;
+        ++returns;
+    }
     bool in_graphics() const override { return graphics_; }
     void present(const platform::Screen&) override { ++presents; }
     void show_progress(const platform::Screen&) override { ++progress_calls; }

@@ -62,11 +62,13 @@ std::vector<Token> tokenize(const std::string& dkb)
             std::strtod(dkb.c_str() + i, &end);
             const size_t length = static_cast<size_t>(end - (dkb.c_str() + i));
             if (length == 0)
-                throw Refused("line " + std::to_string(line) + ": '" + std::string(1, c) + "' is not a number");
+                throw Refused("line " + std::to_string(line) + ": '" + std::string(1, c) +
+                              "' is not a number");
             tokens.push_back({Token::Number, dkb.substr(i, length), line});
             i += length;
         } else {
-            throw Refused("line " + std::to_string(line) + ": unexpected character '" + std::string(1, c) + "'");
+            throw Refused("line " + std::to_string(line) + ": unexpected character '" + std::string(1, c) +
+                          "'");
         }
     }
     tokens.push_back({Token::End, "end of file", line});
@@ -85,8 +87,7 @@ class Translator {
 public:
     Translator(std::vector<Token> tokens, const PovOptions& options, PovScene& scene)
         : tokens_(std::move(tokens)), options_(options), scene_(scene)
-    {
-    }
+    {}
 
     std::string file()
     {
@@ -363,8 +364,8 @@ private:
         expect_word("RIGHT");
         const Vec right = vector();
         expect_word("END_VIEW_POINT");
-        return "camera { perspective location " + location.pov() + " direction " + direction.pov() +
-               " up " + up.pov() + " right " + right.pov() + " }\n";
+        return "camera { perspective location " + location.pov() + " direction " + direction.pov() + " up " +
+               up.pov() + " right " + right.pov() + " }\n";
     }
 
     std::vector<Token> tokens_;

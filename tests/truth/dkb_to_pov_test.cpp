@@ -48,11 +48,13 @@ TEST(DkbToPov, EveryConstructTheWriterEmitsComesThrough)
     EXPECT_GT(pov.smooth_triangles, 0);
     EXPECT_GT(pov.flat_triangles, 0);
     for (const char* construct :
-         {"camera { perspective location <0.000000, 0.000000, -10.000000> direction <0.000000, 0.000000, 1.000000> up "
+         {"camera { perspective location <0.000000, 0.000000, -10.000000> direction <0.000000, 0.000000, "
+          "1.000000> up "
           "<0.000000, 1.000000, 0.000000> right <1.000000, 0.000000, 0.000000> }",
-          "quadric { <1.0, 1.0, 1.0>, <0.0, 0.0, 0.0>, <0.0, 0.0, 0.0>, -1.0 }", "quartic { <1.0, 0.0, 0.0, 0.0, 2.0,",
-          "sturm\nrotate <0, 0, -90>\n}", "intersection {\nquadric", "plane { <0, 0, 1>, 1.000 }", "mesh {\nsmooth_triangle {",
-          "triangle {", "bounded_by {\nsphere {", "light_source { <0, 0, 0> color White\nlooks_like { sphere { <0, 0, 0>, 1 }",
+          "quadric { <1.0, 1.0, 1.0>, <0.0, 0.0, 0.0>, <0.0, 0.0, 0.0>, -1.0 }",
+          "quartic { <1.0, 0.0, 0.0, 0.0, 2.0,", "sturm\nrotate <0, 0, -90>\n}", "intersection {\nquadric",
+          "plane { <0, 0, 1>, 1.000 }", "mesh {\nsmooth_triangle {", "triangle {", "bounded_by {\nsphere {",
+          "light_source { <0, 0, 0> color White\nlooks_like { sphere { <0, 0, 0>, 1 }",
           "translate <100.000000, 100.000000, -100.000000>", "scale <1.500000, 1.000000, 0.500000>",
           "rgbf <1.000, 1.000, 1.000, 0.250>", "no_shadow", "texture { This_Texture }"})
         EXPECT_TRUE(has(pov.pov, construct)) << construct;
@@ -71,7 +73,8 @@ TEST(DkbToPov, AnythingElseIsRefusedByName)
         const char* said;
     } cases[] = {
         {"OBJECT\n   BOX <0 0 0> <1 1 1> END_BOX\nEND_OBJECT\n", "line 2: expected a shape, found 'BOX'"},
-        {"OBJECT\n   SPHERE <0 0 0> 1 END_SPHERE\n   BLOB\nEND_OBJECT\n", "line 3: expected SCALE, ROTATE or TRANSLATE, found 'BLOB'"},
+        {"OBJECT\n   SPHERE <0 0 0> 1 END_SPHERE\n   BLOB\nEND_OBJECT\n",
+         "line 3: expected SCALE, ROTATE or TRANSLATE, found 'BLOB'"},
         {"COMPOSITE\nOBJECT\n   SPHERE <0 0 0> 1 END_SPHERE\nEND_OBJECT\nEND_COMPOSITE\n",
          "expected SMOOTH_TRIANGLE or TRIANGLE in a COMPOSITE, found 'SPHERE'"},
         {"OBJECT\n   SPHERE <0 0> 1 END_SPHERE\nEND_OBJECT\n", "expected a number, found '>'"},
@@ -92,17 +95,19 @@ TEST(DkbToPov, AnythingElseIsRefusedByName)
 TEST(DkbToPov, SmoothTriangleWithAFlippedCornerNormalIsRefused)
 {
     const std::string head = "COMPOSITE\nOBJECT\n   SMOOTH_TRIANGLE <0.000 0.000 0.000> <0.000 0.000 ";
-    const std::string tail = " END_SMOOTH_TRIANGLE\n   TEXTURE This_Texture END_TEXTURE\nEND_OBJECT\n\n"
-                             "   BOUNDED_BY\n      SPHERE <0.5 0.5 0> 1 END_SPHERE\n   END_BOUND\nEND_COMPOSITE\n";
+    const std::string tail =
+        " END_SMOOTH_TRIANGLE\n   TEXTURE This_Texture END_TEXTURE\nEND_OBJECT\n\n"
+        "   BOUNDED_BY\n      SPHERE <0.5 0.5 0> 1 END_SPHERE\n   END_BOUND\nEND_COMPOSITE\n";
     auto triangle = [&](const char* n1, const char* n2, const char* n3) {
-        return head + n1 + "> <1.000 0.000 0.000> <0.100 0.000 " + n2 + "> <0.000 1.000 0.000> <0.000 0.200 " + n3 +
-               ">" + tail;
+        return head + n1 + "> <1.000 0.000 0.000> <0.100 0.000 " + n2 +
+               "> <0.000 1.000 0.000> <0.000 0.200 " + n3 + ">" + tail;
     };
     EXPECT_TRUE(translate_dkb(triangle("1.000", "1.000", "1.000")).ok);
     EXPECT_TRUE(translate_dkb(triangle("-1.000", "-1.000", "-1.000")).ok);
     const PovScene flipped = translate_dkb(triangle("1.000", "-1.000", "1.000"));
     EXPECT_FALSE(flipped.ok);
-    EXPECT_TRUE(has(flipped.error, "line 3: smooth triangle whose corner normals lie on both sides of its face"))
+    EXPECT_TRUE(
+        has(flipped.error, "line 3: smooth triangle whose corner normals lie on both sides of its face"))
         << flipped.error;
     EXPECT_FALSE(translate_dkb(triangle("1.000", "0.000", "1.000")).ok); // in the face: no side
 }

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <memory>
 
 namespace sw::truth {

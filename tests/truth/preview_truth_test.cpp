@@ -52,8 +52,8 @@ std::string povray_binary()
 
 // Runs povray on each scene in dir, at most `parallel` at a time; each gets `seconds` to finish.
 // Returns, per scene, whether it exited with status 0.
-std::vector<bool> render_all(const std::string& povray, const fs::path& dir, const std::vector<std::string>& stems,
-                             int parallel, int seconds)
+std::vector<bool> render_all(const std::string& povray, const fs::path& dir,
+                             const std::vector<std::string>& stems, int parallel, int seconds)
 {
     std::vector<bool> ok(stems.size(), false);
     std::map<pid_t, size_t> running;
@@ -160,7 +160,8 @@ Comparison compare(const RgbImage& preview, const RgbImage& traced)
             best.preview_pixels += covered(preview, x, y);
             best.traced_pixels += covered(traced, x, y);
             const int tx = x + best.dx, ty = y + best.dy;
-            if (tx < 0 || tx >= WIDTH || ty < 0 || ty >= HEIGHT || !covered(preview, x, y) || !covered(traced, tx, ty))
+            if (tx < 0 || tx >= WIDTH || ty < 0 || ty >= HEIGHT || !covered(preview, x, y) ||
+                !covered(traced, tx, ty))
                 continue;
             ++both;
             for (int c = 0; c < 3; ++c)
@@ -212,8 +213,8 @@ TEST(PreviewTruth, EveryKindLooksAsTheRayTracerDrawsIt)
         fs::create_directory(work);
         test::write_file(work / "scene.val", scene.file);
         // Show every object, render the scene into data.tga, export the DKB file.
-        const test::SessionResult r = test::run_headless({"--mode", "2", "scene.val"},
-                                                         "Asoscene.dkb\nq", work, 60);
+        const test::SessionResult r =
+            test::run_headless({"--mode", "2", "scene.val"}, "Asoscene.dkb\nq", work, 60);
         ASSERT_FALSE(r.timed_out);
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         const test::Targa targa = test::read_targa(work / "data.tga");
@@ -237,15 +238,16 @@ TEST(PreviewTruth, EveryKindLooksAsTheRayTracerDrawsIt)
     const std::vector<bool> rendered = render_all(povray, dir.path(), stems, parallel, 120);
 
     const char* pictures = std::getenv("SCENEWRIGHT_TRUTH_PICTURES");
-    std::string table = "| kind | IoU | shift | preview pixels | ray-traced pixels | mean colour difference |\n"
-                        "|---|---|---|---|---|---|\n";
+    std::string table =
+        "| kind | IoU | shift | preview pixels | ray-traced pixels | mean colour difference |\n"
+        "|---|---|---|---|---|---|\n";
     for (size_t i = 0; i < prepared.size(); ++i) {
         const TruthScene& scene = *prepared[i].scene;
         SCOPED_TRACE(scene.name);
         EXPECT_TRUE(rendered[i]) << test::read_file(dir / (scene.name + ".log"));
         RgbImage traced;
-        if (!rendered[i] || !read_png((dir / (scene.name + ".png")).string(), traced) || traced.width != WIDTH ||
-            traced.height != HEIGHT) {
+        if (!rendered[i] || !read_png((dir / (scene.name + ".png")).string(), traced) ||
+            traced.width != WIDTH || traced.height != HEIGHT) {
             ADD_FAILURE() << "no picture of the size asked for from povray";
             continue;
         }
@@ -254,8 +256,8 @@ TEST(PreviewTruth, EveryKindLooksAsTheRayTracerDrawsIt)
         EXPECT_GE(c.iou, 0.98);
         EXPECT_LE(c.colour_difference, 3.0);
         char row[256];
-        std::snprintf(row, sizeof row, "| %s | %.4f | (%d, %d) | %ld | %ld | %.2f |\n", scene.name.c_str(), c.iou,
-                      c.dx, c.dy, c.preview_pixels, c.traced_pixels, c.colour_difference);
+        std::snprintf(row, sizeof row, "| %s | %.4f | (%d, %d) | %ld | %ld | %.2f |\n", scene.name.c_str(),
+                      c.iou, c.dx, c.dy, c.preview_pixels, c.traced_pixels, c.colour_difference);
         table += row;
         if (pictures)
             write_png((fs::path(pictures) / (scene.name + ".png")).string(),

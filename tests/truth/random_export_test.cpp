@@ -106,8 +106,8 @@ TEST(RandomExports, NoSmoothTriangleIsOneTheTranslationRefuses)
 {
     Random random(20240611);
     int flat = 0;
-    for (int kind : {objects::OBJ_COIL, objects::OBJ_SQUISHY, objects::OBJ_HYPERBOLIC_PARABOLOID,
-                     objects::OBJ_BEZIER}) {
+    for (int kind :
+         {objects::OBJ_COIL, objects::OBJ_SQUISHY, objects::OBJ_HYPERBOLIC_PARABOLOID, objects::OBJ_BEZIER}) {
         int kind_flat = 0, kind_smooth = 0, configurations_with_flat = 0;
         for (int trial = 0; trial < 25; ++trial) {
             const auto obj = random_object(kind, random);
@@ -122,8 +122,9 @@ TEST(RandomExports, NoSmoothTriangleIsOneTheTranslationRefuses)
             kind_smooth += pov.smooth_triangles;
             configurations_with_flat += pov.flat_triangles > 0;
         }
-        std::printf("kind %2d: %d configurations of 25 with flat triangles, %d flat and %d smooth triangles\n", kind,
-                    configurations_with_flat, kind_flat, kind_smooth);
+        std::printf(
+            "kind %2d: %d configurations of 25 with flat triangles, %d flat and %d smooth triangles\n", kind,
+            configurations_with_flat, kind_flat, kind_smooth);
         flat += kind_flat;
     }
     // Folded and coarse surfaces do occur among them: the safety net is used, not idle.
@@ -139,7 +140,8 @@ TEST(RandomExports, FineStepsNeedNoFlatTriangle)
         auto squishy = objects::new_scene_object(objects::OBJ_SQUISHY);
         if (trial > 0) {
             const float c = random.real(-1.2f, 1.2f);
-            squishy->squishy() = {std::fabs(c) + random.real(0.05f, 2.5f), std::fabs(c) + random.real(0.05f, 2.5f), c};
+            squishy->squishy() = {std::fabs(c) + random.real(0.05f, 2.5f),
+                                  std::fabs(c) + random.real(0.05f, 2.5f), c};
             random.frame(*squishy);
         }
         squishy->params->u_steps = 48;

@@ -40,11 +40,12 @@ struct Frame {
 
 Frame turned(Frame f, double about_x, double about_y)
 {
-    return {turned(f.direction, about_x, about_y), turned(f.up, about_x, about_y), turned(f.right, about_x, about_y)};
+    return {turned(f.direction, about_x, about_y), turned(f.up, about_x, about_y),
+            turned(f.right, about_x, about_y)};
 }
 
-std::string object_record(int kind, V location, const Frame& frame, V scale, V colour, const std::string& params,
-                          const std::string& own_lines)
+std::string object_record(int kind, V location, const Frame& frame, V scale, V colour,
+                          const std::string& params, const std::string& own_lines)
 {
     char colour_line[128];
     std::snprintf(colour_line, sizeof colour_line, "%.6g %.6g %.6g 0 1\n", colour.x, colour.y, colour.z);
@@ -59,7 +60,10 @@ const V straight_on{0, 0, -10};
 const V above_right{5.3, 3.2, -7.7};
 const V below_left{-6.1, -2.4, -7.6};
 
-std::string scene_file(V eye, const std::string& object) { return viewpoint_record(eye.x, eye.y, eye.z) + object + default_light; }
+std::string scene_file(V eye, const std::string& object)
+{
+    return viewpoint_record(eye.x, eye.y, eye.z) + object + default_light;
+}
 
 } // namespace
 
@@ -70,7 +74,8 @@ std::string viewpoint_record(double ex, double ey, double ez)
     // World y made upright on the picture: its part across the line of sight.
     const V up = unit(V{0, 1, 0} - dot(V{0, 1, 0}, direction) * direction);
     const V right = cross(up, direction);
-    return "0\n" + line(eye) + line(direction) + line(up) + line(right) + "1 1 1\n1 1 1 0 1\n\n0 0 0 10 0.46365 1.33333\n";
+    return "0\n" + line(eye) + line(direction) + line(up) + line(right) +
+           "1 1 1\n1 1 1 0 1\n\n0 0 0 10 0.46365 1.33333\n";
 }
 
 std::vector<TruthScene> truth_scenes()
@@ -78,10 +83,10 @@ std::vector<TruthScene> truth_scenes()
     const Frame surface;
     const std::string steps = " 48 48\n";
     std::string bezier_net = "0.100000\n";
-    const double net[16][3] = {{-1.5, -1, -1.5}, {-0.5, -1.5, -1.5}, {0.5, 1.5, -1.5}, {1.5, 1, -1.5},
-                               {-1.5, 0.5, -0.5}, {-0.5, 0.2, -0.5}, {0.5, -0.2, -0.5}, {1.5, -0.5, -0.5},
-                               {-1.5, 0.5, 0.5},  {-0.5, 0.2, 0.5},  {0.5, -0.2, 0.5},  {1.5, -0.5, 0.5},
-                               {-1.5, -1, 1.5},   {-0.5, -1.5, 1.5}, {0.5, 1.5, 1.5},   {1.5, 1, 1.5}};
+    const double net[16][3] = {{-1.5, -1, -1.5},  {-0.5, -1.5, -1.5}, {0.5, 1.5, -1.5},  {1.5, 1, -1.5},
+                               {-1.5, 0.5, -0.5}, {-0.5, 0.2, -0.5},  {0.5, -0.2, -0.5}, {1.5, -0.5, -0.5},
+                               {-1.5, 0.5, 0.5},  {-0.5, 0.2, 0.5},   {0.5, -0.2, 0.5},  {1.5, -0.5, 0.5},
+                               {-1.5, -1, 1.5},   {-0.5, -1.5, 1.5},  {0.5, 1.5, 1.5},   {1.5, 1, 1.5}};
     for (const auto& p : net) {
         char text[96];
         std::snprintf(text, sizeof text, "%f %f %f\n", p[0], p[1], p[2]);

@@ -37,8 +37,7 @@ TEST(VecNormalizeTest, NormalizesAndReturnsTheLength)
 
 TEST(VecNormalizeDeathTest, TooShortVectorEndsTheProgram)
 {
-    EXPECT_EXIT(normalize_through_stderr({0.001f, 0.001f, 0.001f}),
-                ::testing::ExitedWithCode(255),
+    EXPECT_EXIT(normalize_through_stderr({0.001f, 0.001f, 0.001f}), ::testing::ExitedWithCode(255),
                 "Bad vector: <0.001000, 0.001000, 0.001000> -> 0.000003 in VecNormalize\n"
                 "x\\^2 = 0.000001, y\\^2 = 0.000001, z\\^2 = 0.000001\n");
     EXPECT_EXIT(normalize_through_stderr({0.003f, 0.0f, 0.0f}), ::testing::ExitedWithCode(255),
@@ -54,14 +53,10 @@ TEST(VecNormalizeTest, IsNormalizableMatchesTheLimit)
         bool expected;
     };
     const Case cases[] = {
-        {{0.004f, 0.0f, 0.0f}, true},
-        {{0.003f, 0.0f, 0.0f}, false},
-        {{0.001f, 0.001f, 0.001f}, false},
-        {{0.0f, 0.0f, 0.0f}, false},
-        {{1.0f, 2.0f, 3.0f}, true},
-        {{std::nanf(""), 1.0f, 0.0f}, false},
-        {{inf, 0.0f, 0.0f}, false},
-        {{1e20f, 0.0f, 0.0f}, false}, // its square overflows: VecNormalize would give 0
+        {{0.004f, 0.0f, 0.0f}, true}, {{0.003f, 0.0f, 0.0f}, false}, {{0.001f, 0.001f, 0.001f}, false},
+        {{0.0f, 0.0f, 0.0f}, false},  {{1.0f, 2.0f, 3.0f}, true},    {{std::nanf(""), 1.0f, 0.0f}, false},
+        {{inf, 0.0f, 0.0f}, false},   {{1e20f, 0.0f, 0.0f}, false}, // its square overflows: VecNormalize
+                                                                    // would give 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_normalizable(c.v), c.expected) << c.v.x << " " << c.v.y << " " << c.v.z;
@@ -70,9 +65,9 @@ TEST(VecNormalizeTest, IsNormalizableMatchesTheLimit)
 TEST(VecNormalizeTest, TheCheckedFormRefusesWhereVecNormalizeWouldEndTheProgramAndOtherwiseAgrees)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const Vector cases[] = {{0.004f, 0.0f, 0.0f}, {0.003f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f},
-                            {0.001f, 0.001f, 0.001f}, {0.0f, 0.0f, 0.0f}, {std::nanf(""), 1.0f, 0.0f},
-                            {1e20f, 0.0f, 0.0f}, {inf, 1.0f, 0.0f}, {-0.7f, 1e-3f, 2e6f}};
+    const Vector cases[] = {{0.004f, 0.0f, 0.0f},     {0.003f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f},
+                            {0.001f, 0.001f, 0.001f}, {0.0f, 0.0f, 0.0f},   {std::nanf(""), 1.0f, 0.0f},
+                            {1e20f, 0.0f, 0.0f},      {inf, 1.0f, 0.0f},    {-0.7f, 1e-3f, 2e6f}};
     for (const Vector& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
         const float s = c.x * c.x + c.y * c.y + c.z * c.z;
@@ -98,7 +93,7 @@ TEST(Geometry, TryNormalizeDividesByAUsableLengthAndLeavesTheRestAlone)
     };
     const Case cases[] = {
         {{3.0f, -4.0f, 12.0f}, true},
-        {{1e-3f, 0.0f, 0.0f}, true},   // far too short for VecNormalize, but it has a direction
+        {{1e-3f, 0.0f, 0.0f}, true}, // far too short for VecNormalize, but it has a direction
         {{1e18f, 1e18f, 0.0f}, true},
         {{0.0f, 0.0f, 0.0f}, false},
         {{1e-30f, 0.0f, 0.0f}, false}, // its square is 0 in float
@@ -178,7 +173,7 @@ TEST(AngleTest, DegreesWrapIntoOneTurnBeforeConversion)
         float expected_degrees;
     };
     const Case cases[] = {
-        {-30.0f, 330.0f}, {720.0f, 0.0f}, {360.0f, 0.0f}, {0.0f, 0.0f},
+        {-30.0f, 330.0f}, {720.0f, 0.0f},  {360.0f, 0.0f}, {0.0f, 0.0f},
         {359.5f, 359.5f}, {-720.0f, 0.0f}, {1e8f, 280.0f}, // 1e8 = 277777 turns + 280
         {-1e8f, 80.0f},
     };

@@ -172,7 +172,9 @@ TEST(SetupViewTest, DegenerateCamerasKeepThePreviousView)
         return c;
     };
     const Case cases[] = {
-        {"eye on look-at", with([](Camera& c) { c.eye = c.look_at = {1.0f, 2.0f, 3.0f}; }),
+        {"eye on look-at", with([](Camera& c) {
+             c.eye = c.look_at = {1.0f, 2.0f, 3.0f};
+         }),
          "Eye position is same as point of interest\n"},
         {"zero distance", with([](Camera& c) { c.dist = 0.0f; }),
          "Bad view: distance 0, field of view 0.46365, aspect ratio 1\n"},
@@ -189,7 +191,10 @@ TEST(SetupViewTest, DegenerateCamerasKeepThePreviousView)
         {"infinite up", with([](Camera& c) { c.up.x = inf; }),
          "Bad view: eye, up vector or point of interest is not a finite number\n"},
         // Each value is finite and non-zero, but the scale overflows.
-        {"overflowing scale", with([](Camera& c) { c.dist = 1e-30f; c.field_of_view = 1e-20f; }),
+        {"overflowing scale", with([](Camera& c) {
+             c.dist = 1e-30f;
+             c.field_of_view = 1e-20f;
+         }),
          "Bad view: distance 1e-30, field of view 1e-20, aspect ratio 1\n"},
     };
     for (const Case& c : cases) {
@@ -204,8 +209,8 @@ TEST(SetupViewTest, DegenerateCamerasKeepThePreviousView)
         test::MessageCapture capture;
         EXPECT_FALSE(setup_view(view, c.camera)) << c.name;
         EXPECT_EQ(capture.text(), c.message) << c.name;
-        EXPECT_EQ(std::memcmp(&view.transformation, &before.transformation,
-                              sizeof(Transformation)), 0) << c.name;
+        EXPECT_EQ(std::memcmp(&view.transformation, &before.transformation, sizeof(Transformation)), 0)
+            << c.name;
         EXPECT_EQ(view.view_width, 640) << c.name;
         EXPECT_EQ(view.view_height, 480) << c.name;
     }

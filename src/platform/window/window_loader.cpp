@@ -58,15 +58,14 @@ std::unique_ptr<Console> open_window_console(const std::string& scene_name, std:
         return nullptr;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        error = "cannot open a window: cannot load the window module (" + load_error() + ")" +
-                HEADLESS_HINT;
+        error = "cannot open a window: cannot load the window module (" + load_error() + ")" + HEADLESS_HINT;
         return nullptr;
     }
     dlerror();
     const auto entry = reinterpret_cast<WindowModuleEntry>(dlsym(module, WINDOW_MODULE_ENTRY));
     if (!entry) {
-        error = "cannot open a window: " + path + " is not this program's window module (" +
-                load_error() + ")" + HEADLESS_HINT;
+        error = "cannot open a window: " + path + " is not this program's window module (" + load_error() +
+                ")" + HEADLESS_HINT;
         return nullptr;
     }
     char why[1024] = "";

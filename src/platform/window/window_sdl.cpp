@@ -79,18 +79,13 @@ std::optional<int> key_byte(SDL_Keycode key, Uint16 modifiers)
     if ((modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI)) && key >= SDLK_a && key <= SDLK_z)
         return static_cast<int>(key - SDLK_a) + 1;
     switch (key) {
-    case SDLK_TAB:
-        return KEY_TAB;
-    case SDLK_ESCAPE:
-        return KEY_ESCAPE;
+    case SDLK_TAB: return KEY_TAB;
+    case SDLK_ESCAPE: return KEY_ESCAPE;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER:
-        return KEY_ENTER;
-    case SDLK_BACKSPACE:
-        return KEY_BACKSPACE;
-    default:
-        return std::nullopt;
+    case SDLK_KP_ENTER: return KEY_ENTER;
+    case SDLK_BACKSPACE: return KEY_BACKSPACE;
+    default: return std::nullopt;
     }
 }
 
@@ -108,30 +103,30 @@ struct WindowState {
 
     Frame picture; // the screen as last taken by present or show_progress
     std::optional<uint64_t> picture_version;
-    Frame composed; // the text screen, or the picture with text over it
+    Frame composed;  // the text screen, or the picture with text over it
     Frame with_info; // the picture (with its text) and the information strip
     OverlayLines overlay;
 
     std::deque<InputEvent> events; // typed (or clicked) and not yet read
-    bool closed = false;  // the window was closed: the input has ended
-    bool close_asks = false;    // the session has unsaved changes: closing is a Close event
-    bool close_pending = false; // a close that waits for the next read to decide it
+    bool closed = false;           // the window was closed: the input has ended
+    bool close_asks = false;       // the session has unsaved changes: closing is a Close event
+    bool close_pending = false;    // a close that waits for the next read to decide it
 
-    std::string info_line;   // below the picture
-    std::string scene_name;  // in the title
-    int min_width = 0;       // the minimum window size set last
+    std::string info_line;  // below the picture
+    std::string scene_name; // in the title
+    int min_width = 0;      // the minimum window size set last
     int min_height = 0;
 
     bool pressed = false; // the left button is down over the picture
     bool dragging = false;
-    int press_x = 0;      // where it went down, window pixels
+    int press_x = 0; // where it went down, window pixels
     int press_y = 0;
     bool needs_draw = true;
     Uint32 last_shown = 0;
 };
 
 class WindowConsole final : public Console {
-  public:
+public:
     ~WindowConsole() override;
 
     bool open(const std::string& scene_name, std::string& error);
@@ -148,7 +143,7 @@ class WindowConsole final : public Console {
     void show_session(const SessionInfo& info) override;
     bool asks_to_save() const override { return true; }
 
-  private:
+private:
     void switch_to(bool graphics);
     void take_picture(const Screen& screen);
     std::optional<int> next_key();
@@ -163,8 +158,9 @@ class WindowConsole final : public Console {
     {
         if (s_.closed)
             return;
-        const bool keys_waiting = std::any_of(s_.events.begin(), s_.events.end(),
-                                              [](const InputEvent& e) { return e.type == InputEvent::Type::Key; });
+        const bool keys_waiting = std::any_of(s_.events.begin(), s_.events.end(), [](const InputEvent& e) {
+            return e.type == InputEvent::Type::Key;
+        });
         if (s_.close_asks || keys_waiting) {
             s_.close_pending = true;
             return;
@@ -294,10 +290,7 @@ std::optional<std::string> WindowConsole::read_line()
     return line;
 }
 
-std::optional<int> WindowConsole::read_key()
-{
-    return next_key();
-}
+std::optional<int> WindowConsole::read_key() { return next_key(); }
 
 std::optional<int> WindowConsole::next_key()
 {
@@ -386,7 +379,8 @@ void WindowConsole::keep_minimum_size()
     // The larger of the text screen and the picture with its strip, in window units, which
     // are output pixels unless the display scales the window up.
     const int width = std::max(TEXT_FRAME_WIDTH, s_.picture.width);
-    const int height = std::max(TEXT_FRAME_HEIGHT, s_.picture.height > 0 ? s_.picture.height + INFO_STRIP_HEIGHT : 0);
+    const int height =
+        std::max(TEXT_FRAME_HEIGHT, s_.picture.height > 0 ? s_.picture.height + INFO_STRIP_HEIGHT : 0);
     if (width == s_.min_width && height == s_.min_height)
         return;
     s_.min_width = width;
@@ -489,8 +483,7 @@ void WindowConsole::handle_mouse(const SDL_Event& event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -543,9 +536,7 @@ void WindowConsole::pump_events()
 void WindowConsole::handle_event(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        close_requested();
-        break;
+    case SDL_QUIT: close_requested(); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             close_requested();
@@ -575,11 +566,8 @@ void WindowConsole::handle_event(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-        handle_mouse(event);
-        break;
-    default:
-        break;
+    case SDL_MOUSEWHEEL: handle_mouse(event); break;
+    default: break;
     }
 }
 
