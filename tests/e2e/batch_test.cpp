@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // examples/every_kind.val with the viewpoint's aspect ratio written as the float 4 / 3, so that
 // a session in the 1024x768 mode and a 1024x768 picture see through the same view.
 std::string every_kind_at_four_thirds()
@@ -66,8 +57,9 @@ TEST(Batch, EveryFormatIsWhatTheKeysWriteAndThePicturesWhatTheScreenShows)
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.out, "") << "standard output stays free for an output";
     // Only the files named, and the .mtl beside the .obj: no data.tga, dump.tga or temporary file.
-    EXPECT_EQ(entries(dir / "out"), (std::vector<std::string>{"B.DKB", "b.Tga", "b.mtl", "b.ntri", "b.obj",
-                                                              "b.png", "b.pov", "b.stl", "b.tri", "b.val"}));
+    EXPECT_EQ(directory_entries(dir / "out"),
+              (std::vector<std::string>{"B.DKB", "b.Tga", "b.mtl", "b.ntri", "b.obj", "b.png", "b.pov",
+                                        "b.stl", "b.tri", "b.val"}));
 
     EXPECT_EQ(read_file(dir / "out" / "b.val"), read_file(dir / "i.val"));
     EXPECT_EQ(read_file(dir / "out" / "B.DKB"), read_file(dir / "i.dkb"));
@@ -202,7 +194,8 @@ TEST(Batch, FailuresSayWhichFileAndWhy)
             EXPECT_NE(r.err.find("Try 'scenewright --help'."), std::string::npos) << r.err;
         }
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"bad.val", "folder.val", "scene.val"}))
+        EXPECT_EQ(directory_entries(dir.path()),
+                  (std::vector<std::string>{"bad.val", "folder.val", "scene.val"}))
             << "something was written";
     }
 }
@@ -234,7 +227,7 @@ TEST(Batch, AnOutputThatCannotBeWrittenLeavesTheOthersWritten)
     EXPECT_EQ(kept.width, 64);
     EXPECT_TRUE(fs::is_symlink(dir / "full.tga"));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    EXPECT_EQ(entries(dir.path()),
+    EXPECT_EQ(directory_entries(dir.path()),
               (std::vector<std::string>{"a.dkb", "b.tri", "full.tga", "keep.png", "null.stl", "scene.val"}));
 }
 
@@ -251,7 +244,8 @@ TEST(Batch, AWriteCutShortLeavesNothingUnderTheName)
     EXPECT_EQ(count_of(r.err, "Failed to write DKB file: new.dkb (File too large)\n"), 1) << r.err;
     EXPECT_EQ(read_file(dir / "old.ntri"), "the old triangles\n");
     EXPECT_EQ(read_file(dir / "small.val"), read_file(dir / "scene.val"));
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"old.ntri", "scene.val", "small.val"}));
+    EXPECT_EQ(directory_entries(dir.path()),
+              (std::vector<std::string>{"old.ntri", "scene.val", "small.val"}));
 }
 
 TEST(Batch, ARecordCutShortStillCounts)
@@ -309,7 +303,7 @@ TEST(Batch, FourRunsAtOnceOnOneFolder)
     for (const std::string& name : scenes)
         for (const char* suffix : {".val", ".png", ".obj", ".mtl", ".tga", "-copy.val"})
             expected.insert(name + suffix);
-    const std::vector<std::string> found = entries(dir.path());
+    const std::vector<std::string> found = directory_entries(dir.path());
     EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
 
     for (const std::string& name : scenes) {

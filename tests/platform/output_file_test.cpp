@@ -16,15 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool put(std::FILE* file, const std::string& text) { return std::fputs(text.c_str(), file) >= 0; }
 
 TEST(OutputFile, TheTargetKeepsItsOldContentsUntilTheCommit)
@@ -41,11 +32,11 @@ TEST(OutputFile, TheTargetKeepsItsOldContentsUntilTheCommit)
     ASSERT_TRUE(put(out.stream(), "new\n"));
     std::fflush(out.stream());
     EXPECT_EQ(test::read_file(target), "old\n");
-    EXPECT_EQ(entries(dir.path()).size(), 2u); // the target and the temporary file beside it
+    EXPECT_EQ(test::directory_entries(dir.path()).size(), 2u); // the target and the temporary file beside it
     ASSERT_TRUE(out.commit());
 
     EXPECT_EQ(test::read_file(target), "new\n");
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(test::directory_entries(dir.path()), std::vector<std::string>{"out.txt"});
     struct stat st;
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -63,7 +54,7 @@ TEST(OutputFile, AnAbandonedOrFailedFileLeavesTheTargetAsItWas)
         put(out.stream(), "half");
     } // not committed
     EXPECT_EQ(test::read_file(target), "old\n");
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(test::directory_entries(dir.path()), std::vector<std::string>{"out.txt"});
 
     int error = 0;
     const WriteStatus status = write_whole_file(
@@ -77,7 +68,7 @@ TEST(OutputFile, AnAbandonedOrFailedFileLeavesTheTargetAsItWas)
     EXPECT_EQ(status, WriteStatus::WriteFailed);
     EXPECT_EQ(error, ENOSPC);
     EXPECT_EQ(test::read_file(target), "old\n");
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(test::directory_entries(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
 TEST(OutputFile, ANewFileGetsTheModeFopenWouldGiveIt)
@@ -115,7 +106,7 @@ TEST(OutputFile, NamesThatCannotBeCreatedAreRefusedWithTheirReason)
             << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
-    EXPECT_TRUE(entries(dir.path()).empty());
+    EXPECT_TRUE(test::directory_entries(dir.path()).empty());
 
     // A file this user may not write stays as it is (root may write anything).
     if (::geteuid() != 0) {
@@ -139,7 +130,7 @@ TEST(OutputFile, ALinkStaysALinkAndADeviceIsWrittenInPlace)
         WriteStatus::Written);
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(test::read_file(real), "new\n");
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}));
+    EXPECT_EQ(test::directory_entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}));
 
     // A link whose file does not exist yet is followed: the file is made where it leads.
     fs::create_symlink(dir / "made.txt", dir / "ahead.txt");

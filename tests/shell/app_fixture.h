@@ -17,4 +17,12 @@ struct AppFixture {
     shell::App app;
 };
 
+// A new object of the kind at the head of the object list, made current.
+inline objects::SceneObject* add_current_object(shell::App& app, objects::ObjectKind kind)
+{
+    objects::SceneObject* obj = app.state.object_list.push_front(objects::new_scene_object(kind));
+    app.state.current_object = obj;
+    return obj;
+}
+
 } // namespace sw::test

@@ -11,14 +11,8 @@ namespace sw::shell {
 namespace {
 
 using objects::SceneObject;
+using test::add_current_object;
 using test::AppFixture;
-
-SceneObject* add_object(App& app, objects::ObjectKind kind)
-{
-    SceneObject* obj = app.state.object_list.push_front(objects::new_scene_object(kind));
-    app.state.current_object = obj;
-    return obj;
-}
 
 bool same(const view::Vector& a, const view::Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -40,7 +34,7 @@ struct Frame {
 Effect run_key(uint16_t mode, char key)
 {
     AppFixture f;
-    SceneObject* obj = add_object(f.app, objects::OBJ_TORUS);
+    SceneObject* obj = add_current_object(f.app, objects::OBJ_TORUS);
     obj->location = {1, 2, 3};
     f.app.state.edit_mode = mode;
     const Frame view_before(*f.app.state.viewpoint), object_before(*obj);
@@ -83,7 +77,7 @@ TEST(MotionKeys, AnglesAndOffsets)
 {
     // 'u' in the start mode turns the current object by -5 degrees about x, passed as 355.
     AppFixture f;
-    SceneObject* obj = add_object(f.app, objects::OBJ_TORUS);
+    SceneObject* obj = add_current_object(f.app, objects::OBJ_TORUS);
     obj->location = {0, 1, 0};
     SceneObject expected = SceneObject{};
     expected.direction = obj->direction;
@@ -140,9 +134,9 @@ TEST(MotionKeys, ObjectModesWithoutAnObjectDoNothing)
 TEST(ObjectKeys, TabCyclesAndDeleteChoosesTheSuccessor)
 {
     AppFixture f;
-    SceneObject* c = add_object(f.app, objects::OBJ_PLANE);
-    SceneObject* b = add_object(f.app, objects::OBJ_TORUS);
-    SceneObject* a = add_object(f.app, objects::OBJ_CONE); // list a, b, c
+    SceneObject* c = add_current_object(f.app, objects::OBJ_PLANE);
+    SceneObject* b = add_current_object(f.app, objects::OBJ_TORUS);
+    SceneObject* a = add_current_object(f.app, objects::OBJ_CONE); // list a, b, c
     ProgramState& s = f.app.state;
     EXPECT_EQ(s.current_object, a);
     const SceneObject* order[] = {b, c, a, b};
@@ -163,7 +157,7 @@ TEST(ObjectKeys, TabCyclesAndDeleteChoosesTheSuccessor)
     EXPECT_TRUE(s.object_list.empty());
 
     // One object: Tab keeps it.
-    SceneObject* only = add_object(f.app, objects::OBJ_TORUS);
+    SceneObject* only = add_current_object(f.app, objects::OBJ_TORUS);
     dispatch_key(f.app, '\t');
     EXPECT_EQ(s.current_object, only);
 }
@@ -171,8 +165,8 @@ TEST(ObjectKeys, TabCyclesAndDeleteChoosesTheSuccessor)
 TEST(ObjectKeys, DeletingAFactoryPatchKeepsTheSharedNet)
 {
     AppFixture f;
-    SceneObject* first = add_object(f.app, objects::OBJ_BEZIER);
-    add_object(f.app, objects::OBJ_BEZIER);
+    SceneObject* first = add_current_object(f.app, objects::OBJ_BEZIER);
+    add_current_object(f.app, objects::OBJ_BEZIER);
     const objects::BezierData* shared = &first->bezier();
     dispatch_key(f.app, 'x');
     EXPECT_EQ(&f.app.state.current_object->bezier(), shared);
@@ -205,9 +199,9 @@ TEST(ViewKeys, EscapeResetsTheViewKeepingTheAspectRatio)
 TEST(Redraw, ShowAllDrawsEveryObjectWithTheOthersInRed)
 {
     AppFixture f;
-    SceneObject* left = add_object(f.app, objects::OBJ_ELLIPSOID);
+    SceneObject* left = add_current_object(f.app, objects::OBJ_ELLIPSOID);
     left->location = {-3, 0, 0};
-    SceneObject* right = add_object(f.app, objects::OBJ_ELLIPSOID);
+    SceneObject* right = add_current_object(f.app, objects::OBJ_ELLIPSOID);
     right->location = {3, 0, 0};
     redraw(f.app);
     EXPECT_EQ(f.app.screen.get_pixel(319 + 144, 239 - 48), 255); // the current one's pole (x scale 48)

@@ -18,14 +18,8 @@ namespace sw::shell {
 namespace {
 
 using objects::SceneObject;
+using test::add_current_object;
 using test::AppFixture;
-
-SceneObject* add_object(App& app, objects::ObjectKind kind)
-{
-    SceneObject* obj = app.state.object_list.push_front(objects::new_scene_object(kind));
-    app.state.current_object = obj;
-    return obj;
-}
 
 std::string scene_text(const App& app)
 {
@@ -53,10 +47,10 @@ struct HistoryFixture : AppFixture {
     {
         // Other tests in this program may have edited the factory's net.
         *objects::shared_bezier_data() = objects::BezierData{objects::default_bezier_net(), 0.1f};
-        add_object(app, objects::OBJ_BEZIER);
-        add_object(app, objects::OBJ_TORUS)->location = {1, 2, 3};
-        add_object(app, objects::OBJ_BEZIER);
-        add_object(app, objects::OBJ_ELLIPSOID);
+        add_current_object(app, objects::OBJ_BEZIER);
+        add_current_object(app, objects::OBJ_TORUS)->location = {1, 2, 3};
+        add_current_object(app, objects::OBJ_BEZIER);
+        add_current_object(app, objects::OBJ_ELLIPSOID);
         app.state.light_list.push_front(objects::new_scene_object(objects::OBJ_LIGHT));
         next_object(app.state); // the Bezier patch second from the head
     }

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -93,6 +94,15 @@ void write_file(const std::filesystem::path& path, const std::string& contents)
 {
     std::ofstream out(path, std::ios::binary);
     out << contents;
+}
+
+std::vector<std::string> directory_entries(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace sw::test

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sw::test {
 
@@ -87,6 +88,8 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+// The names in a folder, sorted.
+std::vector<std::string> directory_entries(const std::filesystem::path& dir);
 // How many times piece occurs in text (overlapping occurrences count).
 int count_of(const std::string& text, const std::string& piece);
 void write_file(const std::filesystem::path& path, const std::string& contents);
