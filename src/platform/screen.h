@@ -114,6 +114,13 @@ public:
     // decide whether to present again.
     uint64_t version() const { return version_; }
 
+    // For a render that puts its shaded pixels from several threads at once, each its own
+    // rows: the row-major indices to write in place, then changed() once they are written.
+    // Such writes skip the viewport, the clamp and the write stamps: the writer keeps to the
+    // viewport and to 0..255 itself.
+    uint8_t* pixel_data() { return pixels_.data(); }
+    void changed() { ++version_; }
+
     // While stamps is set (width() * height() entries, row-major), every pixel written gets
     // the current write stamp there: a threaded render learns which pixels a surface drew on
     // the screen between two of its polygons. Null turns the stamping off.

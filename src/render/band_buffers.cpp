@@ -18,24 +18,31 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
 
     const int32_t rows_per_block = BLOCK_PIXELS / screen_width;
     const int32_t pixels_per_block = rows_per_block * screen_width;
-    const int32_t wanted = std::min((screen_height + rows_per_block - 1) / rows_per_block, block_limit);
-    bands.depth_blocks.reserve(static_cast<size_t>(wanted));
-    bands.color_blocks.reserve(static_cast<size_t>(wanted));
-    while (bands.block_count < wanted) {
-        std::unique_ptr<uint16_t[]> depths(new (std::nothrow) uint16_t[pixels_per_block]);
-        std::unique_ptr<uint8_t[]> colors(new (std::nothrow)
-                                              uint8_t[3 * static_cast<size_t>(pixels_per_block)]);
-        if (!depths || !colors)
+    const size_t pair_bytes = 5 * static_cast<size_t>(pixels_per_block); // 2 depth, 3 colour bytes
+    int32_t wanted = std::min((screen_height + rows_per_block - 1) / rows_per_block, block_limit);
+    // Every page will be written (the depths cleared, the colours sent to the file): have them
+    // all mapped at once. Short of memory, fewer blocks make more bands.
+    while (wanted > 0) {
+        bands.memory = platform::PageMemory(pair_bytes * static_cast<size_t>(wanted), true);
+        if (bands.memory)
             break;
-        bands.depth_blocks.push_back(std::move(depths));
-        bands.color_blocks.push_back(std::move(colors));
-        ++bands.block_count;
+        wanted /= 2;
     }
-    if (bands.block_count == 0) {
+    if (!bands.memory) {
         platform::message("Failed to allocate buffers\n");
         return false;
     }
 
+    auto* depths = static_cast<uint16_t*>(bands.memory.data());
+    auto* colors = reinterpret_cast<uint8_t*>(depths + static_cast<size_t>(wanted) * pixels_per_block);
+    bands.depth_blocks.reserve(static_cast<size_t>(wanted));
+    bands.color_blocks.reserve(static_cast<size_t>(wanted));
+    for (int32_t i = 0; i < wanted; ++i) {
+        bands.depth_blocks.push_back(depths + static_cast<size_t>(i) * pixels_per_block);
+        bands.color_blocks.push_back(colors + 3 * static_cast<size_t>(i) * pixels_per_block);
+    }
+    bands.colors_zero = true;
+    bands.block_count = wanted;
     bands.screen_width = screen_width;
     bands.screen_height = screen_height;
     bands.rows_per_block = rows_per_block;
@@ -48,6 +55,8 @@ void release_band_buffers(BandBuffers& bands)
 {
     bands.depth_blocks.clear();
     bands.color_blocks.clear();
+    bands.memory = platform::PageMemory();
+    bands.colors_zero = false;
     bands.block_count = 0;
     bands.rows_per_block = 0;
     bands.pixels_per_block = 0;
@@ -71,32 +80,30 @@ void select_band(BandBuffers& bands, int32_t band)
 
 void clear_band(BandBuffers& bands)
 {
-    for (int32_t i = 0; i < bands.block_count; ++i) {
-        std::fill_n(bands.depth_blocks[i].get(), bands.pixels_per_block, DEPTH_CLEAR);
-        std::fill_n(bands.color_blocks[i].get(), 3 * bands.pixels_per_block, uint8_t{0});
-    }
+    if (bands.block_count == 0)
+        return;
+    const size_t pixels =
+        static_cast<size_t>(bands.block_count) * static_cast<size_t>(bands.pixels_per_block);
+    std::fill_n(bands.depth_blocks[0], pixels, DEPTH_CLEAR);
+    if (!bands.colors_zero)
+        std::fill_n(bands.color_blocks[0], 3 * pixels, uint8_t{0});
+    bands.colors_zero = false;
+}
+
+std::span<const uint8_t> band_pixel_rows(const BandBuffers& bands)
+{
+    const int32_t last_row = std::min(bands.band_last_row, bands.screen_height - 1);
+    if (bands.block_count == 0 || last_row < bands.band_first_row)
+        return {};
+    // The band's blocks hold band_rows rows, at least as many as the band has on the screen.
+    const size_t row_bytes = 3 * static_cast<size_t>(bands.screen_width);
+    return {bands.color_blocks[0], row_bytes * static_cast<size_t>(last_row - bands.band_first_row + 1)};
 }
 
 void write_band_pixels(const BandBuffers& bands, std::vector<uint8_t>& out)
 {
-    out.clear();
-    const int32_t last_row = std::min(bands.band_last_row, bands.screen_height - 1);
-    if (last_row < bands.band_first_row)
-        return;
-    const size_t row_bytes = 3 * static_cast<size_t>(bands.screen_width);
-    out.resize(row_bytes * static_cast<size_t>(last_row - bands.band_first_row + 1), 0);
-    uint8_t* target = out.data();
-    for (int32_t row = bands.band_first_row; row <= last_row; ++row, target += row_bytes) {
-        BandSlot slot;
-        if (!locate_band_pixel(bands, 0, row, slot))
-            continue; // a row the blocks do not reach stays black
-        const uint8_t* rgb = bands.color_blocks[slot.block].get() + 3 * slot.element;
-        for (int32_t column = 0; column < bands.screen_width; ++column, rgb += 3) {
-            target[3 * column + 0] = rgb[2];
-            target[3 * column + 1] = rgb[1];
-            target[3 * column + 2] = rgb[0];
-        }
-    }
+    const std::span<const uint8_t> rows = band_pixel_rows(bands);
+    out.assign(rows.begin(), rows.end());
 }
 
 } // namespace sw::render

@@ -3,12 +3,18 @@
 // whole rows. Pixel (column, row) of the band, with r = row - band_first_row, is element
 // column + (r mod rows_per_block) * screen_width of block r / rows_per_block.
 //
+// Every block lives in one allocation, the depth blocks one after another, then the colour
+// blocks: a band's depths, and its colours, are each one array of whole rows. The colours are
+// kept in the order of the Targa file's pixels, so a band's rows go to the file as they are.
+//
 // The buffers exist only during one render: the renderer that render_picture makes for it holds
 // them, and they go with it. Rows are screen rows, 0 at the top.
 #pragma once
 
+#include "platform/page_memory.h"
+
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <vector>
 
 namespace sw::render {
@@ -25,9 +31,12 @@ inline constexpr uint16_t DEPTH_CLEAR = 65535;
 
 struct BandBuffers {
     // block_count blocks of pixels_per_block pixels (at most BLOCK_BYTES bytes): one 16-bit
-    // depth, or three colour bytes (red, green, blue), per pixel.
-    std::vector<std::unique_ptr<uint16_t[]>> depth_blocks;
-    std::vector<std::unique_ptr<uint8_t[]>> color_blocks;
+    // depth, or three colour bytes (blue, green, red), per pixel; all of them in memory.
+    platform::PageMemory memory;
+    std::vector<uint16_t*> depth_blocks;
+    std::vector<uint8_t*> color_blocks;
+    // Every colour byte is still 0 as the allocation gave it: the first clear leaves them be.
+    bool colors_zero = false;
     int32_t block_count = 0;
     int32_t rows_per_block = 0;
     int32_t pixels_per_block = 0;
@@ -41,9 +50,9 @@ struct BandBuffers {
 };
 
 // Gets as many block pairs as one band over the whole screen needs, at most block_limit (a
-// smaller limit makes the render run in more bands). Returns false after
-// printing "Failed to allocate buffers\n" when not one pair could be had, or when a block
-// cannot hold one whole row of the screen.
+// smaller limit makes the render run in more bands), or as many of those as there is memory for. Returns
+// false after printing "Failed to allocate buffers\n" when not one pair could be had, or when a block cannot
+// hold one whole row of the screen.
 bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height,
                            int block_limit = MAX_BLOCK_PAIRS);
 // Frees every block at once and leaves no band selected.
@@ -56,9 +65,12 @@ void select_band(BandBuffers& bands, int32_t band);
 // Every depth to DEPTH_CLEAR and every colour byte to 0.
 void clear_band(BandBuffers& bands);
 
-// out = the current band's rows that lie on the screen (band_first_row up to the smaller of
+// The current band's rows that lie on the screen (band_first_row up to the smaller of
 // band_last_row and screen_height - 1), top row first, each row's screen_width pixels from
 // column 0 as blue, green, red: the pixel data of an uncompressed 24-bit top-down Targa image.
+// Empty without buffers or band. Valid until the buffers change.
+std::span<const uint8_t> band_pixel_rows(const BandBuffers& bands);
+// out = a copy of band_pixel_rows.
 void write_band_pixels(const BandBuffers& bands, std::vector<uint8_t>& out);
 
 // Where pixel (column, row) of the current band lives. False, touching nothing, when the row

@@ -1,6 +1,7 @@
 #include "render/render_driver.h"
 
 #include "platform/console.h"
+#include "platform/page_memory.h"
 #include "platform/targa.h"
 #include "render/renderer.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -36,25 +36,6 @@ void show_progress(const RenderRequest& request)
     if (request.show_progress)
         request.show_progress();
 }
-
-// count zeroed elements, freed with the array; throws std::bad_alloc when there is no memory.
-template <typename T>
-class ZeroedArray {
-public:
-    explicit ZeroedArray(size_t count)
-        : data_(count ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr)
-    {
-        if (count && !data_)
-            throw std::bad_alloc();
-    }
-    ~ZeroedArray() { std::free(data_); }
-    ZeroedArray(const ZeroedArray&) = delete;
-    ZeroedArray& operator=(const ZeroedArray&) = delete;
-    T* get() const { return data_; }
-
-private:
-    T* data_;
-};
 
 // The surfaces' polygons as the renderer projected and clipped them, in order, with what the
 // surfaces printed and where among the polygons they printed it.
@@ -143,9 +124,13 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     clear_band(bands);
 
     const size_t screen_pixels = static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height());
-    // Zeroed by calloc: most of the pages are never written and cost nothing.
-    ZeroedArray<uint32_t> drawn_stamps(on_screen ? screen_pixels : 0);
+    // Zeroed as the system gives them: only the pages the surfaces draw on are ever written.
+    platform::PageMemory drawn_stamps(on_screen ? screen_pixels * sizeof(uint32_t) : 0);
+    if (on_screen && !drawn_stamps)
+        throw std::bad_alloc();
+    auto* stamps = static_cast<uint32_t*>(drawn_stamps.data());
     Recording recording(renderer, on_screen ? &screen : nullptr);
+    const uint64_t version_before = screen.version();
     {
         // The surfaces draw on the screen and print as they would alone; both are undone
         // below however the drawing ends.
@@ -160,16 +145,17 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         } undo{screen};
         if (on_screen) {
             screen.set_write_stamp(0);
-            screen.set_write_stamps(drawn_stamps.get());
+            screen.set_write_stamps(stamps);
         }
         platform::set_message_capture(&recording.captured);
         for (const DrawSurface& draw : request.surfaces)
             draw(recording);
     }
     recording.take_printed();
+    // When the surfaces drew nothing on the screen every shaded pixel shows.
+    const bool drawn = screen.version() != version_before;
 
     const int thread_count = std::clamp(request.threads, 1, 64);
-    ZeroedArray<uint16_t> shaded_colors(on_screen ? screen_pixels : 0);
     std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(
         static_cast<size_t>(thread_count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
@@ -177,10 +163,10 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         RowShare share;
         share.rows = {thread_count, t};
         if (on_screen) {
-            share.screen_colors = shaded_colors.get();
-            share.drawn_stamps = drawn_stamps.get();
+            share.screen_pixels = screen.pixel_data();
+            share.drawn_stamps = drawn ? stamps : nullptr;
             share.screen_width = screen.width();
-            share.screen_height = screen.height();
+            share.viewport = screen.viewport();
         }
         RecordedMessage found[RENDER_MESSAGE_KINDS];
         try {
@@ -203,18 +189,11 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         thread.join();
     for (int t = started; t < thread_count; ++t)
         run(t);
+    if (on_screen)
+        screen.changed();
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-
-    if (on_screen) {
-        const int width = screen.width();
-        const uint16_t* colors = shaded_colors.get();
-        for (size_t i = 0; i < screen_pixels; ++i)
-            if (colors[i] != 0)
-                screen.put_pixel(static_cast<int>(i % static_cast<size_t>(width)),
-                                 static_cast<int>(i / static_cast<size_t>(width)), colors[i] - 1);
-    }
 
     // The messages in the order of one thread: the surfaces' own before the polygon they came
     // before, each of the renderer's at the first pixel that fired it.
@@ -267,14 +246,13 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
 
     renderer.start_render(request.eye, request.lights);
     renderer.setup_render_window();
-    std::vector<uint8_t> pixels;
     const int32_t count = band_count(bands);
     const bool threaded = count == 1 && request.threads > 1;
     if (threaded) {
         render_band_threaded(screen, geometry, view, request, renderer, on_screen);
         if (to_file) {
-            write_band_pixels(bands, pixels);
-            file.write(pixels.data(), pixels.size());
+            const std::span<const uint8_t> rows = band_pixel_rows(bands);
+            file.write(rows.data(), rows.size());
         }
         if (request.take_band)
             request.take_band(bands);
@@ -290,8 +268,8 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
             show_progress(request);
         }
         if (to_file) {
-            write_band_pixels(bands, pixels);
-            file.write(pixels.data(), pixels.size());
+            const std::span<const uint8_t> rows = band_pixel_rows(bands);
+            file.write(rows.data(), rows.size());
         }
         if (request.take_band)
             request.take_band(bands);

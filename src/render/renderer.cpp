@@ -32,11 +32,12 @@ float limit_component(float c)
     return c;
 }
 
-void store_color(uint8_t* rgb, float red, float green, float blue)
+// A pixel of the colour blocks: blue, green, red, as the Targa file has them.
+void store_color(uint8_t* bgr, float red, float green, float blue)
 {
-    rgb[0] = static_cast<uint8_t>(255.0f * limit_component(red));
-    rgb[1] = static_cast<uint8_t>(255.0f * limit_component(green));
-    rgb[2] = static_cast<uint8_t>(255.0f * limit_component(blue));
+    bgr[0] = static_cast<uint8_t>(255.0f * limit_component(blue));
+    bgr[1] = static_cast<uint8_t>(255.0f * limit_component(green));
+    bgr[2] = static_cast<uint8_t>(255.0f * limit_component(red));
 }
 
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -235,8 +236,8 @@ void Renderer::cache_row(int row)
     cached_colors_ = nullptr;
     BandSlot slot;
     if (locate_band_pixel(*bands_, 0, row, slot)) {
-        cached_depths_ = bands_->depth_blocks[slot.block].get() + slot.element;
-        cached_colors_ = bands_->color_blocks[slot.block].get() + 3 * slot.element;
+        cached_depths_ = bands_->depth_blocks[slot.block] + slot.element;
+        cached_colors_ = bands_->color_blocks[slot.block] + 3 * slot.element;
     }
 }
 
@@ -246,22 +247,26 @@ void Renderer::shade_pending()
         return;
     int refused = -1;
     const ShadeReport report = shade_batch(lighting_, batch_, &refused);
+    const uint32_t stamp = shade_stamp(polygon_index_);
     for (int i = 0; i < batch_.count; ++i) {
         const float red = limit_component(batch_.red[i]);
         const float green = limit_component(batch_.green[i]);
         const float blue = limit_component(batch_.blue[i]);
+        // platform::color_index, whose guards components limited to 0..1 never need.
+        const int index = 32 * static_cast<int>(7.0f * red) + 4 * static_cast<int>(7.0f * green) +
+                          static_cast<int>(3.0f * blue);
+        const PendingPixel& p = pending_[i];
         if (screen_) {
-            screen_->put_pixel(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue));
-        } else if (sharing_ && share_.screen_colors && pending_[i].column < share_.screen_width &&
-                   pending_[i].row < share_.screen_height) {
-            const size_t at =
-                static_cast<size_t>(pending_[i].row) * static_cast<size_t>(share_.screen_width) +
-                static_cast<size_t>(pending_[i].column);
-            if (shade_stamp(polygon_index_) > share_.drawn_stamps[at])
-                share_.screen_colors[at] = static_cast<uint16_t>(
-                    1 + std::clamp<int>(platform::color_index(red, green, blue), 0, 255));
+            screen_->put_pixel(p.column, p.row, index);
+        } else if (share_.screen_pixels && p.column >= share_.viewport.left &&
+                   p.column <= share_.viewport.right && p.row >= share_.viewport.top &&
+                   p.row <= share_.viewport.bottom) {
+            const size_t at = static_cast<size_t>(p.row) * static_cast<size_t>(share_.screen_width) +
+                              static_cast<size_t>(p.column);
+            if (!share_.drawn_stamps || stamp > share_.drawn_stamps[at])
+                share_.screen_pixels[at] = static_cast<uint8_t>(index);
         }
-        store_color(pending_[i].rgb, red, green, blue);
+        store_color(p.color, red, green, blue);
     }
     batch_.count = 0;
     if (report.skipped_lights > 0 && refused >= 0)
@@ -308,7 +313,7 @@ void Renderer::color_write(int column, int row, float red, float green, float bl
     BandSlot slot;
     if (!locate_band_pixel(*bands_, column, row, slot))
         return;
-    store_color(bands_->color_blocks[slot.block].get() + 3 * slot.element, red, green, blue);
+    store_color(bands_->color_blocks[slot.block] + 3 * slot.element, red, green, blue);
 }
 
 } // namespace sw::render

@@ -37,15 +37,16 @@ inline constexpr float CLIP_NEAR_W = view::NEAR_W;
 inline constexpr float CLIP_FAR_Z = 32678.0f;
 
 // A renderer that shares another's buffers and draws only some rows of them, one of several
-// running at once: the rows it owns, and in place of the screen, per screen pixel (row-major,
-// width by height) 1 + the colour index of its last shading that comes after what the surfaces
-// drew there (drawn_stamps; see shade_stamp), 0 while there is none.
+// running at once: the rows it owns and, with a screen, where its shaded pixels go there. A
+// shaded pixel goes on the screen, inside the viewport, unless the surfaces drew there after
+// its polygon (drawn_stamps, per screen pixel row-major; see shade_stamp; null when they drew
+// nothing).
 struct RowShare {
     ScanRows rows;
-    uint16_t* screen_colors = nullptr;
+    uint8_t* screen_pixels = nullptr; // Screen::pixel_data, or null to leave the screen alone
     const uint32_t* drawn_stamps = nullptr;
     int screen_width = 0;
-    int screen_height = 0;
+    platform::ViewportRect viewport{};
 };
 
 // The first time, in the render's order, that one of the renderer's once-per-render messages
@@ -143,7 +144,7 @@ private:
     struct PendingPixel {
         int16_t column;
         int16_t row;
-        uint8_t* rgb;
+        uint8_t* color; // in the colour blocks
     };
     int cached_row_ = -1;
     uint16_t* cached_depths_ = nullptr; // column 0 of cached_row_
