@@ -22,8 +22,7 @@ PageMemory::~PageMemory() { release(); }
 
 PageMemory::PageMemory(PageMemory&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
-{
-}
+{}
 
 PageMemory& PageMemory::operator=(PageMemory&& other) noexcept
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/palette.h"
+#include "platform/write_stamps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -121,17 +122,17 @@ public:
     uint8_t* pixel_data() { return pixels_.data(); }
     void changed() { ++version_; }
 
-    // While stamps is set (width() * height() entries, row-major), every pixel written gets
+    // While stamps is set (room for width() * height() pixels, row-major), every pixel written gets
     // the current write stamp there: a threaded render learns which pixels a surface drew on
     // the screen between two of its polygons. Null turns the stamping off.
-    void set_write_stamps(uint32_t* stamps) { stamps_ = stamps; }
+    void set_write_stamps(WriteStamps* stamps) { stamps_ = stamps; }
     void set_write_stamp(uint32_t value) { stamp_value_ = value; }
 
 private:
     void stamp(size_t index)
     {
         if (stamps_)
-            stamps_[index] = stamp_value_;
+            stamps_->set(index, stamp_value_);
     }
     bool inside_viewport(int x, int y) const
     {
@@ -147,7 +148,7 @@ private:
     int fill_color_ = 15;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 0;
-    uint32_t* stamps_ = nullptr;
+    WriteStamps* stamps_ = nullptr;
     uint32_t stamp_value_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "render/render_driver.h"
 
 #include "platform/console.h"
-#include "platform/page_memory.h"
 #include "platform/targa.h"
 #include "render/renderer.h"
 
@@ -124,13 +123,9 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     clear_band(bands);
 
     const size_t screen_pixels = static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height());
-    // Zeroed as the system gives them: only the pages the surfaces draw on are ever written.
-    platform::PageMemory drawn_stamps(on_screen ? screen_pixels * sizeof(uint32_t) : 0);
-    if (on_screen && !drawn_stamps)
-        throw std::bad_alloc();
-    auto* stamps = static_cast<uint32_t*>(drawn_stamps.data());
+    // Where the surfaces draw on the screen, and after which polygon.
+    platform::WriteStamps stamps(on_screen ? screen_pixels : 0);
     Recording recording(renderer, on_screen ? &screen : nullptr);
-    const uint64_t version_before = screen.version();
     {
         // The surfaces draw on the screen and print as they would alone; both are undone
         // below however the drawing ends.
@@ -145,7 +140,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         } undo{screen};
         if (on_screen) {
             screen.set_write_stamp(0);
-            screen.set_write_stamps(stamps);
+            screen.set_write_stamps(&stamps);
         }
         platform::set_message_capture(&recording.captured);
         for (const DrawSurface& draw : request.surfaces)
@@ -153,7 +148,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     }
     recording.take_printed();
     // When the surfaces drew nothing on the screen every shaded pixel shows.
-    const bool drawn = screen.version() != version_before;
+    const bool drawn = stamps.any();
 
     const int thread_count = std::clamp(request.threads, 1, 64);
     std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(
@@ -164,7 +159,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         share.rows = {thread_count, t};
         if (on_screen) {
             share.screen_pixels = screen.pixel_data();
-            share.drawn_stamps = drawn ? stamps : nullptr;
+            share.drawn_stamps = drawn ? &stamps : nullptr;
             share.screen_width = screen.width();
             share.viewport = screen.viewport();
         }

@@ -263,7 +263,7 @@ void Renderer::shade_pending()
                    p.row <= share_.viewport.bottom) {
             const size_t at = static_cast<size_t>(p.row) * static_cast<size_t>(share_.screen_width) +
                               static_cast<size_t>(p.column);
-            if (!share_.drawn_stamps || stamp > share_.drawn_stamps[at])
+            if (!share_.drawn_stamps || stamp > share_.drawn_stamps->get(at))
                 share_.screen_pixels[at] = static_cast<uint8_t>(index);
         }
         store_color(p.color, red, green, blue);
