@@ -12,6 +12,10 @@
 #include <limits>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sw::render {
 
 namespace {
@@ -243,30 +247,71 @@ void Renderer::cache_row(int row)
 
 void Renderer::shade_pending()
 {
-    if (batch_.count == 0)
+    const int count = batch_.count;
+    if (count == 0)
         return;
     int refused = -1;
     const ShadeReport report = shade_batch(lighting_, batch_, &refused);
-    const uint32_t stamp = shade_stamp(polygon_index_);
-    for (int i = 0; i < batch_.count; ++i) {
+
+    // Each pixel's colour bytes and palette index: limit_component, store_color and
+    // platform::color_index, whose guards components limited to 0..1 never need.
+    alignas(16) int32_t red_byte[ShadeBatch::CAPACITY];
+    alignas(16) int32_t green_byte[ShadeBatch::CAPACITY];
+    alignas(16) int32_t blue_byte[ShadeBatch::CAPACITY];
+    alignas(16) int32_t index[ShadeBatch::CAPACITY];
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time. max(c, 0) is c > 0 ? c : 0 (NaN gives 0) and min(c, 1) is c < 1 ? c : 1:
+    // limit_component, except that -0 becomes +0, which makes the same byte and index.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const auto unit = [&](const float* c) { return _mm_min_ps(_mm_max_ps(_mm_load_ps(c), zero), one); };
+    const auto times = [](float k, __m128 c) { return _mm_cvttps_epi32(_mm_mul_ps(_mm_set1_ps(k), c)); };
+    for (; i + 4 <= count; i += 4) {
+        const __m128 red = unit(batch_.red + i);
+        const __m128 green = unit(batch_.green + i);
+        const __m128 blue = unit(batch_.blue + i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(red_byte + i), times(255.0f, red));
+        _mm_store_si128(reinterpret_cast<__m128i*>(green_byte + i), times(255.0f, green));
+        _mm_store_si128(reinterpret_cast<__m128i*>(blue_byte + i), times(255.0f, blue));
+        const __m128i level =
+            _mm_add_epi32(_mm_slli_epi32(times(7.0f, red), 5), _mm_slli_epi32(times(7.0f, green), 2));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index + i), _mm_add_epi32(level, times(3.0f, blue)));
+    }
+#endif
+    for (; i < count; ++i) {
         const float red = limit_component(batch_.red[i]);
         const float green = limit_component(batch_.green[i]);
         const float blue = limit_component(batch_.blue[i]);
-        // platform::color_index, whose guards components limited to 0..1 never need.
-        const int index = 32 * static_cast<int>(7.0f * red) + 4 * static_cast<int>(7.0f * green) +
-                          static_cast<int>(3.0f * blue);
-        const PendingPixel& p = pending_[i];
-        if (screen_) {
-            screen_->put_pixel(p.column, p.row, index);
-        } else if (share_.screen_pixels && p.column >= share_.viewport.left &&
-                   p.column <= share_.viewport.right && p.row >= share_.viewport.top &&
-                   p.row <= share_.viewport.bottom) {
+        red_byte[i] = static_cast<int32_t>(255.0f * red);
+        green_byte[i] = static_cast<int32_t>(255.0f * green);
+        blue_byte[i] = static_cast<int32_t>(255.0f * blue);
+        index[i] = 32 * static_cast<int32_t>(7.0f * red) + 4 * static_cast<int32_t>(7.0f * green) +
+                   static_cast<int32_t>(3.0f * blue);
+    }
+
+    for (i = 0; i < count; ++i) {
+        uint8_t* color = pending_[i].color;
+        color[0] = static_cast<uint8_t>(blue_byte[i]);
+        color[1] = static_cast<uint8_t>(green_byte[i]);
+        color[2] = static_cast<uint8_t>(red_byte[i]);
+    }
+    if (screen_) {
+        for (i = 0; i < count; ++i)
+            screen_->put_pixel(pending_[i].column, pending_[i].row, index[i]);
+    } else if (share_.screen_pixels) {
+        const uint32_t stamp = shade_stamp(polygon_index_);
+        const platform::ViewportRect& viewport = share_.viewport;
+        for (i = 0; i < count; ++i) {
+            const PendingPixel& p = pending_[i];
+            if (p.column < viewport.left || p.column > viewport.right || p.row < viewport.top ||
+                p.row > viewport.bottom)
+                continue;
             const size_t at = static_cast<size_t>(p.row) * static_cast<size_t>(share_.screen_width) +
                               static_cast<size_t>(p.column);
             if (!share_.drawn_stamps || stamp > share_.drawn_stamps->get(at))
-                share_.screen_pixels[at] = static_cast<uint8_t>(index);
+                share_.screen_pixels[at] = static_cast<uint8_t>(index[i]);
         }
-        store_color(p.color, red, green, blue);
     }
     batch_.count = 0;
     if (report.skipped_lights > 0 && refused >= 0)
