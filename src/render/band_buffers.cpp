@@ -3,9 +3,35 @@
 #include "platform/console.h"
 
 #include <algorithm>
-#include <new>
+#include <mutex>
 
 namespace sw::render {
+
+namespace {
+
+// The memory of the buffers released last, kept for the next render: a render after another
+// of the same size or smaller then maps no new pages. Larger memory is given back at once.
+constexpr size_t SPARE_LIMIT = size_t{64} << 20;
+std::mutex spare_mutex;
+platform::PageMemory spare_memory;
+
+// Memory of at least bytes, the spare if it is large enough; zero-filled when fresh is set.
+platform::PageMemory take_memory(size_t bytes, bool& fresh)
+{
+    {
+        const std::lock_guard lock(spare_mutex);
+        if (spare_memory.size() >= bytes) {
+            fresh = false;
+            return std::move(spare_memory);
+        }
+    }
+    fresh = true;
+    // Every page will be written (the depths cleared, the colours sent to the file): have them
+    // all mapped at once.
+    return platform::PageMemory(bytes, true);
+}
+
+} // namespace
 
 bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height, int block_limit)
 {
@@ -20,10 +46,10 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
     const int32_t pixels_per_block = rows_per_block * screen_width;
     const size_t pair_bytes = 5 * static_cast<size_t>(pixels_per_block); // 2 depth, 3 colour bytes
     int32_t wanted = std::min((screen_height + rows_per_block - 1) / rows_per_block, block_limit);
-    // Every page will be written (the depths cleared, the colours sent to the file): have them
-    // all mapped at once. Short of memory, fewer blocks make more bands.
+    // Short of memory, fewer blocks make more bands.
+    bool fresh = false;
     while (wanted > 0) {
-        bands.memory = platform::PageMemory(pair_bytes * static_cast<size_t>(wanted), true);
+        bands.memory = take_memory(pair_bytes * static_cast<size_t>(wanted), fresh);
         if (bands.memory)
             break;
         wanted /= 2;
@@ -41,7 +67,7 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
         bands.depth_blocks.push_back(depths + static_cast<size_t>(i) * pixels_per_block);
         bands.color_blocks.push_back(colors + 3 * static_cast<size_t>(i) * pixels_per_block);
     }
-    bands.colors_zero = true;
+    bands.colors_zero = fresh;
     bands.block_count = wanted;
     bands.screen_width = screen_width;
     bands.screen_height = screen_height;
@@ -55,6 +81,10 @@ void release_band_buffers(BandBuffers& bands)
 {
     bands.depth_blocks.clear();
     bands.color_blocks.clear();
+    if (bands.memory && bands.memory.size() <= SPARE_LIMIT) {
+        const std::lock_guard lock(spare_mutex);
+        spare_memory = std::move(bands.memory);
+    }
     bands.memory = platform::PageMemory();
     bands.colors_zero = false;
     bands.block_count = 0;
@@ -88,6 +118,18 @@ void clear_band(BandBuffers& bands)
     if (!bands.colors_zero)
         std::fill_n(bands.color_blocks[0], 3 * pixels, uint8_t{0});
     bands.colors_zero = false;
+}
+
+void clear_band_row(BandBuffers& bands, int32_t row)
+{
+    BandSlot slot;
+    if (!locate_band_pixel(bands, 0, row, slot))
+        return;
+    const size_t width = static_cast<size_t>(bands.screen_width);
+    std::fill_n(bands.depth_blocks[slot.block] + slot.element, width, DEPTH_CLEAR);
+    if (!bands.colors_zero)
+        std::fill_n(bands.color_blocks[slot.block] + 3 * static_cast<size_t>(slot.element), 3 * width,
+                    uint8_t{0});
 }
 
 std::span<const uint8_t> band_pixel_rows(const BandBuffers& bands)

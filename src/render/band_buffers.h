@@ -64,6 +64,10 @@ int32_t band_count(const BandBuffers& bands);
 void select_band(BandBuffers& bands, int32_t band);
 // Every depth to DEPTH_CLEAR and every colour byte to 0.
 void clear_band(BandBuffers& bands);
+// clear_band for one row of the current band (a screen row; nothing outside the band), for
+// renderers that share the band and clear each its own rows. The colours are left as they
+// are while colors_zero holds: the owner of the buffers clears that flag when all are done.
+void clear_band_row(BandBuffers& bands, int32_t row);
 
 // The current band's rows that lie on the screen (band_first_row up to the smaller of
 // band_last_row and screen_height - 1), top row first, each row's screen_width pixels from

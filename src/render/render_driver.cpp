@@ -97,6 +97,10 @@ void shade_rows(const view::ViewState& view, const RenderRequest& request, BandB
     worker.start_render(request.eye, request.lights);
     worker.setup_render_window();
     worker.share_rows(bands, share);
+    // Scan row y is screen row view_height / 2 - y.
+    for (int32_t row = bands.band_first_row; row <= bands.band_last_row; ++row)
+        if (share.rows.owns(view.view_height / 2 - row))
+            clear_band_row(bands, row);
     ScanPolygon polygon;
     for (size_t k = 0; k < recording.items.size(); ++k) {
         const Recording::Item& item = recording.items[k];
@@ -120,7 +124,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     select_band(bands, 0);
     if (on_screen)
         draw_progress_marks(screen, geometry.viewport, bands);
-    clear_band(bands);
+    // Each thread clears its own rows of the band before it scans them.
 
     const size_t screen_pixels = static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height());
     // Where the surfaces draw on the screen, and after which polygon.
@@ -184,6 +188,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         thread.join();
     for (int t = started; t < thread_count; ++t)
         run(t);
+    bands.colors_zero = false;
     if (on_screen)
         screen.changed();
     for (const std::exception_ptr& failure : failures)

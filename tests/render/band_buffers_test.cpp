@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 namespace sw::render {
 namespace {
 
@@ -85,6 +88,9 @@ TEST(BandBuffers, ClearSetsEveryDepthFarAndEveryColourBlack)
 {
     BandBuffers bands;
     ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, 3));
+    select_band(bands, 0);
+    clear_band(bands);
+    // Drawn in, then cleared for the next band.
     for (int32_t i = 0; i < bands.block_count; ++i) {
         bands.depth_blocks[i][0] = 7;
         bands.depth_blocks[i][bands.pixels_per_block - 1] = 7;
@@ -97,6 +103,46 @@ TEST(BandBuffers, ClearSetsEveryDepthFarAndEveryColourBlack)
             ASSERT_EQ(bands.depth_blocks[i][p], DEPTH_CLEAR) << "block " << i << " pixel " << p;
         for (int32_t b = 0; b < 3 * bands.pixels_per_block; ++b)
             ASSERT_EQ(bands.color_blocks[i][b], 0) << "block " << i << " byte " << b;
+    }
+}
+
+// The memory of released buffers serves the next render, with what that render left in it:
+// the first clear must make it black and far again, every row clear its own row only.
+TEST(BandBuffers, MemoryKeptFromTheLastRenderIsClearedLikeNew)
+{
+    for (const bool by_rows : {false, true}) {
+        SCOPED_TRACE(by_rows ? "cleared row by row" : "cleared at once");
+        {
+            BandBuffers used;
+            ASSERT_TRUE(allocate_band_buffers(used, 640, 480, ONE_BAND_BLOCKS));
+            select_band(used, 0);
+            clear_band(used);
+            const size_t pixels = static_cast<size_t>(used.block_count) * used.pixels_per_block;
+            std::fill_n(used.depth_blocks[0], pixels, uint16_t{7});
+            std::fill_n(used.color_blocks[0], 3 * pixels, uint8_t{7});
+        }
+        BandBuffers bands;
+        ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, ONE_BAND_BLOCKS));
+        select_band(bands, 0);
+        if (!by_rows) {
+            clear_band(bands);
+        } else {
+            clear_band_row(bands, 5);
+            // One row cleared, its neighbours not yet.
+            EXPECT_EQ(bands.depth_blocks[0][5 * 640], DEPTH_CLEAR);
+            EXPECT_EQ(bands.color_blocks[0][3 * (5 * 640 + 639) + 2], 0);
+            EXPECT_EQ(bands.depth_blocks[0][4 * 640 + 639], bands.colors_zero ? 0 : 7);
+            EXPECT_EQ(bands.depth_blocks[0][6 * 640], bands.colors_zero ? 0 : 7);
+            for (int32_t row = bands.band_first_row; row <= bands.band_last_row; ++row)
+                clear_band_row(bands, row);
+        }
+        const std::span<const uint8_t> rows = band_pixel_rows(bands);
+        ASSERT_EQ(rows.size(), size_t{640} * 480 * 3);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), 0), static_cast<ptrdiff_t>(rows.size()));
+        const size_t pixels = static_cast<size_t>(bands.band_rows) * 640;
+        EXPECT_EQ(std::count(bands.depth_blocks[0], bands.depth_blocks[0] + pixels, DEPTH_CLEAR),
+                  static_cast<ptrdiff_t>(pixels));
+        release_band_buffers(bands);
     }
 }
 
@@ -131,6 +177,8 @@ TEST(BandBuffers, BandPixelsAreBlueGreenRedRowsTopDownUpToTheScreenBottom)
         std::vector<uint8_t> out{1, 2, 3};
         write_band_pixels(renderer.bands(), out);
         ASSERT_EQ(out.size(), static_cast<size_t>(c.rows) * 640 * 3);
+        const std::span<const uint8_t> rows = band_pixel_rows(renderer.bands());
+        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), out.begin(), out.end()));
         for (int r = 0; r < c.rows; ++r) {
             const int row = c.first_row + r;
             for (int column = 0; column < 640; ++column) {
