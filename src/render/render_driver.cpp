@@ -210,10 +210,20 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     if (on_screen) {
         const int width = screen.width();
         const uint16_t* colors = shaded_colors.get();
-        for (size_t i = 0; i < screen_pixels; ++i)
-            if (colors[i] != 0)
-                screen.put_pixel(static_cast<int>(i % static_cast<size_t>(width)),
-                                 static_cast<int>(i / static_cast<size_t>(width)), colors[i] - 1);
+        for (size_t i = 0; i < screen_pixels; ++i) {
+            if (colors[i] == 0)
+                continue;
+            const int x = static_cast<int>(i % static_cast<size_t>(width));
+            const int y = static_cast<int>(i / static_cast<size_t>(width));
+            // The band covers the picture: its colour there is the pixel's last shading.
+            BandSlot slot;
+            if (locate_band_pixel(bands, x, y, slot)) {
+                const uint8_t* rgb = bands.color_blocks[slot.block].get() + 3 * slot.element;
+                screen.put_shaded(x, y, colors[i] - 1, rgb[0], rgb[1], rgb[2]);
+            } else {
+                screen.put_pixel(x, y, colors[i] - 1);
+            }
+        }
     }
 
     // The messages in the order of one thread: the surfaces' own before the polygon they came

@@ -250,8 +250,11 @@ void Renderer::shade_pending()
         const float red = limit_component(batch_.red[i]);
         const float green = limit_component(batch_.green[i]);
         const float blue = limit_component(batch_.blue[i]);
+        store_color(pending_[i].rgb, red, green, blue);
         if (screen_) {
-            screen_->put_pixel(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue));
+            const uint8_t* rgb = pending_[i].rgb;
+            screen_->put_shaded(pending_[i].column, pending_[i].row, platform::color_index(red, green, blue),
+                                rgb[0], rgb[1], rgb[2]);
         } else if (sharing_ && share_.screen_colors && pending_[i].column < share_.screen_width &&
                    pending_[i].row < share_.screen_height) {
             const size_t at =
@@ -261,7 +264,6 @@ void Renderer::shade_pending()
                 share_.screen_colors[at] = static_cast<uint16_t>(
                     1 + std::clamp<int>(platform::color_index(red, green, blue), 0, 255));
         }
-        store_color(pending_[i].rgb, red, green, blue);
     }
     batch_.count = 0;
     if (report.skipped_lights > 0 && refused >= 0)
