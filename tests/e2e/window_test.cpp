@@ -546,7 +546,9 @@ unsigned targa_rgb(const Targa& t, int x, int y)
 // A colour register as the window shows it, from its value in the dump (each 6-bit value times 4).
 unsigned widened_dump_rgb(unsigned dump)
 {
-    const auto widen = [](unsigned v) { return unsigned{platform::widen_register(static_cast<uint8_t>(v / 4))}; };
+    const auto widen = [](unsigned v) {
+        return unsigned{platform::widen_register(static_cast<uint8_t>(v / 4))};
+    };
     return widen(dump >> 16 & 0xff) << 16 | widen(dump >> 8 & 0xff) << 8 | widen(dump & 0xff);
 }
 
@@ -556,15 +558,18 @@ TEST_F(WindowTest, AShadedRenderShowsInTrueColourUntilTheNextRedraw)
     // how many there are (the 'A' before it redraws, which takes the loading's lines away).
     const SessionResult before_render = [] {
         TempDir headless;
-        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", headless / "scene.val");
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val",
+                                   headless / "scene.val");
         return run_headless({"--mode", "2", "scene.val"}, "Aq", headless.path());
     }();
     const SessionResult after_render = [] {
         TempDir headless;
-        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val", headless / "scene.val");
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val",
+                                   headless / "scene.val");
         return run_headless({"--mode", "2", "scene.val"}, "Asq", headless.path());
     }();
-    ASSERT_EQ(after_render.out.compare(0, before_render.out.size(), before_render.out), 0) << after_render.out;
+    ASSERT_EQ(after_render.out.compare(0, before_render.out.size(), before_render.out), 0)
+        << after_render.out;
     const int printed = count_of(after_render.out.substr(before_render.out.size()), "\n");
     const int first_overlay_row = 480 - std::min(printed, platform::OVERLAY_ROWS) * 8;
 
@@ -589,7 +594,8 @@ TEST_F(WindowTest, AShadedRenderShowsInTrueColourUntilTheNextRedraw)
 
     type("A");
     type("s");
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "data.tga"); }, 60)) << program_->err();
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "data.tga"); }, 60))
+        << program_->err();
     const Targa data = read_targa(dir_ / "data.tga");
     ASSERT_TRUE(data.ok);
     ASSERT_EQ(data.width, 640);
@@ -622,7 +628,8 @@ TEST_F(WindowTest, AShadedRenderShowsInTrueColourUntilTheNextRedraw)
     for (size_t i = 0; i < std::min<size_t>(wrong.size(), 10); ++i) {
         const auto [fx, fy] = wrong[i];
         ADD_FAILURE() << "pixel " << fx << "," << fy << " shows " << std::hex << at(shot, fx, fy) << ", not "
-                      << expected(fx, fy) << (targa_rgb(data, fx, fy) != BLACK ? " (data.tga)" : " (the palette)");
+                      << expected(fx, fy)
+                      << (targa_rgb(data, fx, fy) != BLACK ? " (data.tga)" : " (the palette)");
     }
     EXPECT_GT(picture_colors(shot).size(), 1000u) << "the render does not show in true colour";
     int palette_drawn = 0;

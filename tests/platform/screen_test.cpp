@@ -287,7 +287,8 @@ TEST(ScreenTrueColor, EveryOtherWriteTakesAwayExactlyThePixelsItWrites)
             for (int x = 0; x < 16; ++x) {
                 const bool wrote = plain.get_pixel(x, y) != UNTOUCHED;
                 written += wrote;
-                ASSERT_EQ(layered.true_colors()[static_cast<size_t>(y * 16 + x)], wrote ? 0u : pattern_color(x, y))
+                ASSERT_EQ(layered.true_colors()[static_cast<size_t>(y * 16 + x)],
+                          wrote ? 0u : pattern_color(x, y))
                     << x << ", " << y;
             }
         EXPECT_GT(written, 0);

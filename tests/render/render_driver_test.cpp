@@ -356,7 +356,8 @@ TEST(RenderDriver, TheScreensTrueColoursAreTheFilesWhereNothingDrewOverTheShadin
             f.screen.out_text_xy(520, 20, "Hi");
         });
         const std::filesystem::path file = dir / "picture.tga";
-        EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads), RenderStatus::Done);
+        EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads),
+                  RenderStatus::Done);
         return Result{test::read_file(file), f.screen.pixels(), f.screen.true_colors()};
     };
     struct Case {
@@ -380,8 +381,8 @@ TEST(RenderDriver, TheScreensTrueColoursAreTheFilesWhereNothingDrewOverTheShadin
         for (int row = 0; row < HEIGHT; ++row) {
             for (int column = 0; column < WIDTH; ++column) {
                 const size_t i = static_cast<size_t>(row) * WIDTH + static_cast<size_t>(column);
-                const auto* bgr = reinterpret_cast<const uint8_t*>(one.file.data()) + platform::TARGA_HEADER_BYTES +
-                                  3 * i;
+                const auto* bgr =
+                    reinterpret_cast<const uint8_t*>(one.file.data()) + platform::TARGA_HEADER_BYTES + 3 * i;
                 const uint32_t file_color = platform::Screen::TRUE_COLOR_SET | uint32_t{bgr[2]} << 16 |
                                             uint32_t{bgr[1]} << 8 | uint32_t{bgr[0]};
                 // Every surface colour is bright enough that no shaded pixel is black in the file.
