@@ -78,6 +78,9 @@ public:
     // Whether the user is asked before unsaved changes are dropped (quitting, opening another
     // scene, starting anew): the window asks, a scripted headless session never does.
     virtual bool asks_to_save() const { return false; }
+    // Whether the back end shows the screen's true colours (Screen::keep_true_color) in place
+    // of the palette's: the window does; a headless console leaves the layer off.
+    virtual bool shows_true_color() const { return false; }
 
     // printf into write(); formats in the "C" locale.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -62,8 +62,15 @@ void picture_to_frame(const Screen& screen, Frame& frame)
         frame.resize(screen.width(), screen.height());
     const std::vector<uint8_t>& indices = screen.pixels();
     const size_t count = std::min(indices.size(), frame.pixels.size());
+    const std::vector<uint32_t>& true_colors = screen.true_colors();
+    if (true_colors.size() < count) {
+        for (size_t i = 0; i < count; ++i)
+            frame.pixels[i] = lookup[indices[i]];
+        return;
+    }
+    static_assert(Screen::TRUE_COLOR_SET == 0xff000000u, "a true colour is an opaque Argb as it is");
     for (size_t i = 0; i < count; ++i)
-        frame.pixels[i] = lookup[indices[i]];
+        frame.pixels[i] = true_colors[i] != 0 ? true_colors[i] : lookup[indices[i]];
 }
 
 void text_screen_to_frame(const TextScreen& text, bool show_cursor, Frame& frame)

@@ -40,8 +40,8 @@ struct Frame {
     Argb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// The screen's pixels through its palette registers as they are now; the frame takes the
-// screen's size.
+// The screen's pixels through its palette registers as they are now, except that a pixel with
+// a true colour (Screen::keep_true_color) shows that colour; the frame takes the screen's size.
 void picture_to_frame(const Screen& screen, Frame& frame);
 
 // The whole text screen, TEXT_FRAME_WIDTH by TEXT_FRAME_HEIGHT, light grey on black; with

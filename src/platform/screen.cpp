@@ -27,6 +27,20 @@ void Screen::set_mode(int width, int height)
     fill_style_ = FillStyle::Solid;
     fill_color_ = 15;
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    if (!true_colors_.empty())
+        true_colors_.assign(pixels_.size(), 0);
+    ++version_;
+}
+
+void Screen::keep_true_color(bool keep)
+{
+    if (keep == keeps_true_color())
+        return;
+    if (keep)
+        true_colors_.assign(pixels_.size(), 0);
+    else
+        std::vector<uint32_t>().swap(true_colors_);
+    update_hooks();
     ++version_;
 }
 

@@ -120,20 +120,59 @@ public:
     // Such writes skip the viewport, the clamp and the write stamps: the writer keeps to the
     // viewport and to 0..255 itself.
     uint8_t* pixel_data() { return pixels_.data(); }
+    // ... and the true-colour layer's entries to write in place beside them (the form of
+    // true_colors()); null while the layer is off.
+    uint32_t* true_color_data() { return true_colors_.empty() ? nullptr : true_colors_.data(); }
     void changed() { ++version_; }
 
     // While stamps is set (room for width() * height() pixels, row-major), every pixel written gets
     // the current write stamp there: a threaded render learns which pixels a surface drew on
     // the screen between two of its polygons. Null turns the stamping off.
-    void set_write_stamps(WriteStamps* stamps) { stamps_ = stamps; }
+    void set_write_stamps(WriteStamps* stamps)
+    {
+        stamps_ = stamps;
+        update_hooks();
+    }
     void set_write_stamp(uint32_t value) { stamp_value_ = value; }
 
+    // The true-colour layer: beside its colour index, a pixel may hold the 24-bit colour a
+    // shaded render gave it, which a back end that shows more than 256 colours shows in the
+    // index's place. Off by default; on, it starts empty and stays on through set_mode (empty
+    // again, at the new size); off frees it. Only put_shaded puts a colour in it; every other
+    // write of a pixel (put_pixel, line, fill_poly, out_text_xy, clear_viewport, set_mode)
+    // takes the pixel's colour out. The indices, and so everything read from them, are the
+    // same with the layer on or off.
+    void keep_true_color(bool keep);
+    bool keeps_true_color() const { return !true_colors_.empty(); }
+    // put_pixel(x, y, color), and while the layer is kept, red, green and blue as the pixel's
+    // true colour.
+    void put_shaded(int x, int y, int color, uint8_t red, uint8_t green, uint8_t blue)
+    {
+        put_pixel(x, y, color);
+        if (true_colors_.empty() || !inside_viewport(x, y))
+            return;
+        true_colors_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+            TRUE_COLOR_SET | uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue};
+    }
+    // Row-major, width() * height() entries while the layer is kept, none otherwise: 0 where
+    // the pixel has no true colour, else TRUE_COLOR_SET | red << 16 | green << 8 | blue (the
+    // 0xAARRGGBB layout of an opaque ARGB pixel).
+    static constexpr uint32_t TRUE_COLOR_SET = 0xff000000u;
+    const std::vector<uint32_t>& true_colors() const { return true_colors_; }
+
 private:
+    // Called on every pixel a drawing call writes (put_shaded puts its colour in after it):
+    // one test of one flag while neither the stamps nor the layer is on.
     void stamp(size_t index)
     {
+        if (!hooked_)
+            return;
         if (stamps_)
             stamps_->set(index, stamp_value_);
+        if (!true_colors_.empty())
+            true_colors_[index] = 0;
     }
+    void update_hooks() { hooked_ = stamps_ != nullptr || !true_colors_.empty(); }
     bool inside_viewport(int x, int y) const
     {
         return x >= viewport_.left && x <= viewport_.right && y >= viewport_.top && y <= viewport_.bottom;
@@ -150,6 +189,8 @@ private:
     uint64_t version_ = 0;
     WriteStamps* stamps_ = nullptr;
     uint32_t stamp_value_ = 0;
+    std::vector<uint32_t> true_colors_; // empty while the layer is off
+    bool hooked_ = false;               // stamps_ or the layer is on
 };
 
 } // namespace sw::platform

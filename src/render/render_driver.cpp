@@ -163,6 +163,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         share.rows = {thread_count, t};
         if (on_screen) {
             share.screen_pixels = screen.pixel_data();
+            share.true_colors = screen.true_color_data();
             share.drawn_stamps = drawn ? &stamps : nullptr;
             share.screen_width = screen.width();
             share.viewport = screen.viewport();

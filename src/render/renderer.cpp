@@ -298,7 +298,9 @@ void Renderer::shade_pending()
     }
     if (screen_) {
         for (i = 0; i < count; ++i)
-            screen_->put_pixel(pending_[i].column, pending_[i].row, index[i]);
+            screen_->put_shaded(pending_[i].column, pending_[i].row, index[i],
+                                static_cast<uint8_t>(red_byte[i]), static_cast<uint8_t>(green_byte[i]),
+                                static_cast<uint8_t>(blue_byte[i]));
     } else if (share_.screen_pixels) {
         const uint32_t stamp = shade_stamp(polygon_index_);
         const platform::ViewportRect& viewport = share_.viewport;
@@ -309,8 +311,13 @@ void Renderer::shade_pending()
                 continue;
             const size_t at = static_cast<size_t>(p.row) * static_cast<size_t>(share_.screen_width) +
                               static_cast<size_t>(p.column);
-            if (!share_.drawn_stamps || stamp > share_.drawn_stamps->get(at))
-                share_.screen_pixels[at] = static_cast<uint8_t>(index[i]);
+            if (share_.drawn_stamps && stamp <= share_.drawn_stamps->get(at))
+                continue;
+            share_.screen_pixels[at] = static_cast<uint8_t>(index[i]);
+            if (share_.true_colors)
+                share_.true_colors[at] =
+                    platform::Screen::TRUE_COLOR_SET | static_cast<uint32_t>(red_byte[i]) << 16 |
+                    static_cast<uint32_t>(green_byte[i]) << 8 | static_cast<uint32_t>(blue_byte[i]);
         }
     }
     batch_.count = 0;

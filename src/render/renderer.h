@@ -44,6 +44,7 @@ inline constexpr float CLIP_FAR_Z = 32678.0f;
 struct RowShare {
     ScanRows rows;
     uint8_t* screen_pixels = nullptr; // Screen::pixel_data, or null to leave the screen alone
+    uint32_t* true_colors = nullptr;  // Screen::true_color_data: null while the layer is off
     const platform::WriteStamps* drawn_stamps = nullptr;
     int screen_width = 0;
     platform::ViewportRect viewport{};

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace sw::test {
@@ -527,6 +528,132 @@ TEST_F(WindowTest, AWindowSmallerThanThePictureShowsItUnshrunkFromTheTopLeft)
     const Screenshot shot = screenshot_until(unshrunk);
     ASSERT_EQ(shot.width, 400);
     EXPECT_TRUE(unshrunk(shot));
+    type_last("q");
+    const std::optional<int> status = program_->wait_exit(20);
+    ASSERT_TRUE(status.has_value()) << "still running after 'q'";
+    EXPECT_EQ(*status, 0) << program_->err();
+}
+
+// The 24-bit colour of pixel (x, y), y from the top, whichever row order the file keeps (bit 5
+// of the descriptor set: the top row first).
+unsigned targa_rgb(const Targa& t, int x, int y)
+{
+    const bool top_first = (t.header[17] & 0x20) != 0;
+    const unsigned char* bgr = t.at(x, top_first ? y : t.height - 1 - y);
+    return unsigned{bgr[2]} << 16 | unsigned{bgr[1]} << 8 | unsigned{bgr[0]};
+}
+
+// A colour register as the window shows it, from its value in the dump (each 6-bit value times 4).
+unsigned widened_dump_rgb(unsigned dump)
+{
+    const auto widen = [](unsigned v) {
+        return unsigned{platform::widen_register(static_cast<uint8_t>(v / 4))};
+    };
+    return widen(dump >> 16 & 0xff) << 16 | widen(dump >> 8 & 0xff) << 8 | widen(dump & 0xff);
+}
+
+TEST_F(WindowTest, AShadedRenderShowsInTrueColourUntilTheNextRedraw)
+{
+    // Lines the render prints show over the bottom of the picture; the headless session tells
+    // how many there are (the 'A' before it redraws, which takes the loading's lines away).
+    const SessionResult before_render = [] {
+        TempDir headless;
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val",
+                                   headless / "scene.val");
+        return run_headless({"--mode", "2", "scene.val"}, "Aq", headless.path());
+    }();
+    const SessionResult after_render = [] {
+        TempDir headless;
+        std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / "every_kind.val",
+                                   headless / "scene.val");
+        return run_headless({"--mode", "2", "scene.val"}, "Asq", headless.path());
+    }();
+    ASSERT_EQ(after_render.out.compare(0, before_render.out.size(), before_render.out), 0)
+        << after_render.out;
+    const int printed = count_of(after_render.out.substr(before_render.out.size()), "\n");
+    const int first_overlay_row = 480 - std::min(printed, platform::OVERLAY_ROWS) * 8;
+
+    copy_scene();
+    ASSERT_NO_FATAL_FAILURE(start({"--mode", "2", "scene.val"}));
+    if (IsSkipped())
+        return;
+    const auto [width, height] = window_size();
+    const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
+    ASSERT_GE(picture.scale, 1);
+    const auto at = [&](const Screenshot& s, int fx, int fy) {
+        const auto [x, y] = picture.of(fx, fy);
+        return s.at(x, y);
+    };
+    const auto picture_colors = [&](const Screenshot& s) {
+        std::set<unsigned> colors;
+        for (int fy = 0; fy < 480; ++fy)
+            for (int fx = 0; fx < 640; ++fx)
+                colors.insert(at(s, fx, fy));
+        return colors;
+    };
+
+    type("A");
+    type("s");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir_ / "data.tga"); }, 60))
+        << program_->err();
+    const Targa data = read_targa(dir_ / "data.tga");
+    ASSERT_TRUE(data.ok);
+    ASSERT_EQ(data.width, 640);
+    ASSERT_EQ(data.height, 480);
+    // The screen underneath, as the dump (which does not redraw) has it, is the headless one.
+    const std::string dump = fresh_dump();
+    EXPECT_EQ(dump, headless_file("AsGq", "dump.tga")) << "the screen underneath is not the headless one";
+    const Targa screen = read_targa(dir_ / "dump.tga");
+    ASSERT_TRUE(screen.ok);
+
+    // Every pixel the render covered (not black in the file) shows the file's colour: in this
+    // scene the polygon outlines and the sector fills the render draws on the screen lie beside
+    // the surfaces, not over them, and the progress marks are shaded over. Every other pixel
+    // (those outlines and fills, the status bar, the border) shows the screen's palette colour.
+    const auto expected = [&](int fx, int fy) {
+        const unsigned covered = targa_rgb(data, fx, fy);
+        return covered != BLACK ? covered : widened_dump_rgb(targa_rgb(screen, fx, fy));
+    };
+    const auto mismatches = [&](const Screenshot& s) {
+        std::vector<std::pair<int, int>> pixels;
+        for (int fy = 0; fy < first_overlay_row; ++fy)
+            for (int fx = 0; fx < 640; ++fx)
+                if (at(s, fx, fy) != expected(fx, fy))
+                    pixels.push_back({fx, fy});
+        return pixels;
+    };
+    const Screenshot shot = screenshot_until([&](const Screenshot& s) { return mismatches(s).empty(); });
+    const std::vector<std::pair<int, int>> wrong = mismatches(shot);
+    EXPECT_EQ(wrong.size(), 0u);
+    for (size_t i = 0; i < std::min<size_t>(wrong.size(), 10); ++i) {
+        const auto [fx, fy] = wrong[i];
+        ADD_FAILURE() << "pixel " << fx << "," << fy << " shows " << std::hex << at(shot, fx, fy) << ", not "
+                      << expected(fx, fy)
+                      << (targa_rgb(data, fx, fy) != BLACK ? " (data.tga)" : " (the palette)");
+    }
+    EXPECT_GT(picture_colors(shot).size(), 1000u) << "the render does not show in true colour";
+    int palette_drawn = 0;
+    for (int fy = 0; fy < first_overlay_row; ++fy)
+        for (int fx = 0; fx < 640; ++fx)
+            palette_drawn += targa_rgb(data, fx, fy) == BLACK && expected(fx, fy) != BLACK;
+    EXPECT_GT(palette_drawn, 5000) << "the outlines, fills, status bar and border are missing";
+
+    // A redraw shows the palette's colours again.
+    type("C");
+    const std::set<unsigned> palette_colors = [] {
+        std::set<unsigned> colors;
+        for (const platform::Rgb6& entry : platform::build_palette())
+            colors.insert(platform::argb_of(entry) & 0xffffff);
+        return colors;
+    }();
+    const auto palette_only = [&](const Screenshot& s) {
+        const std::set<unsigned> colors = picture_colors(s);
+        return std::includes(palette_colors.begin(), palette_colors.end(), colors.begin(), colors.end());
+    };
+    const Screenshot redrawn = screenshot_until(palette_only);
+    EXPECT_TRUE(palette_only(redrawn)) << picture_colors(redrawn).size() << " colours after the redraw";
+    EXPECT_EQ(at(redrawn, 0, 479), BORDER_BLUE);
+
     type_last("q");
     const std::optional<int> status = program_->wait_exit(20);
     ASSERT_TRUE(status.has_value()) << "still running after 'q'";

@@ -47,6 +47,39 @@ TEST(Frame, PictureGoesThroughThePaletteRegistersAsTheyAreNow)
     EXPECT_EQ(frame.pixels.size(), 20u);
 }
 
+TEST(Frame, APixelWithATrueColourShowsItInPlaceOfThePalettes)
+{
+    Screen screen(3, 2);
+    screen.keep_true_color(true);
+    screen.set_palette_register(7, Rgb6{63, 0, 21});
+    screen.put_pixel(0, 0, 7);
+    screen.put_shaded(1, 0, 7, 0x12, 0x34, 0x56);
+    screen.put_shaded(2, 1, 7, 0, 0, 0); // black, over a bright index
+    Frame frame;
+    picture_to_frame(screen, frame);
+    EXPECT_EQ(frame.at(0, 0), 0xffff0055u);
+    EXPECT_EQ(frame.at(1, 0), 0xff123456u);
+    EXPECT_EQ(frame.at(2, 1), 0xff000000u);
+    EXPECT_EQ(frame.at(1, 1), 0xff000000u); // index 0, register black
+
+    // The palette no longer reaches the true colours; a write over one shows the palette again.
+    screen.set_palette_register(0, Rgb6{0, 63, 0});
+    screen.set_palette_register(7, Rgb6{0, 0, 63});
+    screen.set_color(7);
+    screen.line(2, 1, 2, 1);
+    picture_to_frame(screen, frame);
+    EXPECT_EQ(frame.at(0, 0), 0xff0000ffu);
+    EXPECT_EQ(frame.at(1, 0), 0xff123456u);
+    EXPECT_EQ(frame.at(2, 1), 0xff0000ffu);
+    EXPECT_EQ(frame.at(1, 1), 0xff00ff00u);
+
+    // Without the layer the same screen shows the palette everywhere.
+    screen.put_shaded(1, 0, 7, 0x12, 0x34, 0x56);
+    screen.keep_true_color(false);
+    picture_to_frame(screen, frame);
+    EXPECT_EQ(frame.at(1, 0), 0xff0000ffu);
+}
+
 // Whether the 8x8 cell with its top-left at (x, y) shows the glyph of c (with the cursor's
 // underline when asked), light grey on black.
 ::testing::AssertionResult shows_cell(const Frame& frame, int x, int y, char c, bool cursor = false)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,99 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
     EXPECT_GT(bad_normals, 3);
     EXPECT_GT(bad_vectors, 3);
     EXPECT_GT(printed, 3);
+}
+
+// With the screen's true-colour layer on, every shaded pixel that nothing drew over later holds
+// the very colour the file holds there; what the surfaces draw on the screen (lines, fills,
+// text) and the progress marks hold none; the indices are those of a render without the layer.
+TEST(RenderDriver, TheScreensTrueColoursAreTheFilesWhereNothingDrewOverTheShading)
+{
+    test::TempDir dir;
+    struct Result {
+        std::string file;
+        std::vector<uint8_t> screen;
+        std::vector<uint32_t> true_colors;
+    };
+    // Surface one: a quad, a line across the picture, a nearer quad over part of both. Surface
+    // two: a filled polygon, a farther quad partly behind the nearer one and partly over the
+    // fill, text over it. Every drawing is in pen; nothing reaches the picture's edge columns.
+    auto render = [&](bool layer, int pen, int block_limit, int threads) {
+        DriverFixture f;
+        f.screen.keep_true_color(layer);
+        f.lights = {{-60.0f, 10.0f, 40.0f}};
+        auto quad = [&f](PolygonRenderer& renderer, float x0, float y0, float x1, float y1, float z,
+                         Vector color) {
+            ScanPolygon p;
+            p.count = 4;
+            const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            for (int i = 0; i < 4; ++i)
+                p.vertices[i].set_surface(corners[i][0], corners[i][1], z, 0.0f, 0.0f, 1.0f);
+            renderer.begin_surface(color);
+            renderer.render_polygon(p, f.view.transformation.forward);
+        };
+        f.surfaces.push_back([&f, quad, pen](PolygonRenderer& renderer) {
+            quad(renderer, -300, -20, -20, 20, 0.0f, {0.9f, 0.6f, 0.3f});
+            f.screen.set_color(pen);
+            f.screen.line(1, 0, WIDTH - 2, HEIGHT - 1);
+            quad(renderer, -150, -10, 150, 10, 1.0f, {0.3f, 0.8f, 0.5f});
+        });
+        f.surfaces.push_back([&f, quad, pen](PolygonRenderer& renderer) {
+            f.screen.set_fill_style(platform::FillStyle::Solid, pen);
+            const platform::Point fill[4] = {{440, 2}, {600, 8}, {590, 40}, {450, 30}};
+            f.screen.fill_poly(fill);
+            quad(renderer, 100, -24, 310, 24, -1.0f, {0.4f, 0.5f, 1.0f});
+            f.screen.out_text_xy(520, 20, "Hi");
+        });
+        const std::filesystem::path file = dir / "picture.tga";
+        EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads),
+                  RenderStatus::Done);
+        return Result{test::read_file(file), f.screen.pixels(), f.screen.true_colors()};
+    };
+    struct Case {
+        int block_limit;
+        int threads;
+    };
+    for (const Case& c : {Case{1, 1}, Case{MAX_BLOCK_PAIRS, 1}, Case{MAX_BLOCK_PAIRS, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.block_limit << " blocks, " << c.threads << " threads");
+        const Result one = render(true, 40, c.block_limit, c.threads);
+        // The pen alone differs: a pixel whose index changes with it was drawn last by a surface.
+        const Result other_pen = render(true, 90, c.block_limit, c.threads);
+        const Result without = render(false, 40, c.block_limit, c.threads);
+        EXPECT_TRUE(one.screen == without.screen);
+        EXPECT_TRUE(one.file == without.file);
+        EXPECT_TRUE(without.true_colors.empty());
+        ASSERT_EQ(one.true_colors.size(), static_cast<size_t>(WIDTH * HEIGHT));
+        ASSERT_EQ(one.file.size(), static_cast<size_t>(platform::TARGA_HEADER_BYTES + WIDTH * HEIGHT * 3));
+        int kept = 0, drawn_over = 0, marks = 0;
+        std::set<uint32_t> colors;
+        std::set<uint8_t> indices;
+        for (int row = 0; row < HEIGHT; ++row) {
+            for (int column = 0; column < WIDTH; ++column) {
+                const size_t i = static_cast<size_t>(row) * WIDTH + static_cast<size_t>(column);
+                const auto* bgr =
+                    reinterpret_cast<const uint8_t*>(one.file.data()) + platform::TARGA_HEADER_BYTES + 3 * i;
+                const uint32_t file_color = platform::Screen::TRUE_COLOR_SET | uint32_t{bgr[2]} << 16 |
+                                            uint32_t{bgr[1]} << 8 | uint32_t{bgr[0]};
+                // Every surface colour is bright enough that no shaded pixel is black in the file.
+                const bool shaded = (file_color & 0xffffff) != 0;
+                const bool drawn_last = one.screen[i] != other_pen.screen[i];
+                const uint32_t expected = shaded && !drawn_last ? file_color : 0;
+                ASSERT_EQ(one.true_colors[i], expected) << "column " << column << ", row " << row;
+                if (expected) {
+                    ++kept;
+                    colors.insert(expected);
+                    indices.insert(one.screen[i]);
+                }
+                drawn_over += shaded && drawn_last;
+                marks += !shaded && one.screen[i] == 224;
+            }
+        }
+        // The scene has each kind of pixel, and the shading more colours than indices.
+        EXPECT_GT(kept, 10000);
+        EXPECT_GT(drawn_over, 100);
+        EXPECT_EQ(marks, 2 * HEIGHT);
+        EXPECT_GT(colors.size(), 2 * indices.size());
+    }
 }
 
 } // namespace

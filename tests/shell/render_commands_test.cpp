@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 namespace sw::shell {
 namespace {
 
@@ -52,6 +56,53 @@ TEST(RenderDriver, ScreenRenderDrawsOnlyTheCurrentObject)
     EXPECT_EQ(f.app.screen.get_pixel(319 + 144, 239 + 96), 0); // the torus is not drawn
     EXPECT_EQ(f.console.presents, 0);
     EXPECT_GT(f.console.progress_calls, 0);
+}
+
+// A console that shows true colours, as the window does.
+struct TrueColorConsole : test::ScriptConsole {
+    bool shows_true_color() const override { return true; }
+};
+
+size_t true_colored(const platform::Screen& screen)
+{
+    const std::vector<uint32_t>& colors = screen.true_colors();
+    return colors.size() - static_cast<size_t>(std::count(colors.begin(), colors.end(), 0u));
+}
+
+TEST(RenderDriver, AShadedRenderKeepsItsTrueColoursOnlyForAConsoleThatShowsThemUntilTheRedraw)
+{
+    test::TempDir dir;
+    TrueColorConsole console;
+    App app(console);
+    StartOptions options;
+    options.mode = 2;
+    ASSERT_EQ(start_up(app, options), StartResult::Started);
+    ASSERT_TRUE(app.screen.keeps_true_color());
+    ASSERT_EQ(app.screen.true_colors().size(), 640u * 480u);
+    add_scene(app);
+    AppFixture headless;
+    add_scene(headless.app);
+    EXPECT_FALSE(headless.app.screen.keeps_true_color());
+
+    // With and without 'A': the screen's indices are the headless ones, with true colours beside.
+    for (const bool show_all : {false, true}) {
+        SCOPED_TRACE(show_all ? "A on" : "A off");
+        for (App* a : {&app, &headless.app}) {
+            a->state.show_all = show_all;
+            redraw(*a);
+        }
+        EXPECT_EQ(true_colored(app.screen), 0u) << "a redraw leaves no true colour";
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        dispatch_key(app, 's');
+        dispatch_key(headless.app, 's');
+        std::filesystem::current_path(cwd);
+        EXPECT_GT(true_colored(app.screen), 10000u);
+        EXPECT_TRUE(app.screen.pixels() == headless.app.screen.pixels());
+        EXPECT_TRUE(headless.app.screen.true_colors().empty());
+    }
+    redraw(app);
+    EXPECT_EQ(true_colored(app.screen), 0u);
 }
 
 } // namespace

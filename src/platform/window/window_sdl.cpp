@@ -13,7 +13,9 @@
 //                        read gives a Close event and the window stays
 //   leave_graphics, return_to_graphics
 //                        which of the two the window shows; the picture is kept meanwhile
-//   present              after every command: the screen through its palette registers
+//   present              after every command: the screen through its palette registers,
+//                        the pixels of a shaded render in their true colours
+//   shows_true_color     yes: the shell keeps the screen's true-colour layer for the window
 //   show_progress        during long work: the same, at most every PROGRESS_INTERVAL_MS
 //   read_input           for the key loop: keys, F1, the mouse over the picture, and the close
 //                        button while the session has unsaved changes
@@ -142,6 +144,7 @@ public:
     std::optional<InputEvent> read_input() override;
     void show_session(const SessionInfo& info) override;
     bool asks_to_save() const override { return true; }
+    bool shows_true_color() const override { return true; }
 
 private:
     void switch_to(bool graphics);
