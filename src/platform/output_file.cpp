@@ -27,10 +27,11 @@ int last_error() { return errno != 0 ? errno : EIO; }
 
 OutputFile::~OutputFile() { abandon(); }
 
-bool OutputFile::open(const std::string& name, const char* mode)
+bool OutputFile::open(const std::string& name, const char* mode, Replace replace)
 {
     abandon();
     error_ = 0;
+    replace_ = replace;
     fs::path target = name;
     struct stat st;
     const bool exists = ::stat(name.c_str(), &st) == 0;
@@ -102,6 +103,8 @@ bool OutputFile::commit()
         error = last_error();
     file_ = nullptr;
     if (!temp_.empty()) {
+        if (error == 0 && replace_ == Replace::RemovingTheOldFirst)
+            ::unlink(target_.c_str()); // a failure here leaves the rename to replace it
         if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0)
             error = last_error();
         if (error != 0)

@@ -12,11 +12,24 @@
 // of its own.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 namespace sw::platform {
+
+// How the temporary file takes the place of a regular target at commit.
+enum class Replace : uint8_t {
+    // Renamed over it: at every moment the name holds the old file or the new one.
+    Atomically,
+    // The old file removed, then the new one renamed into the free name: never half-written,
+    // but for a moment not there. ext4 writes a file's data to the disk at once when a rename
+    // replaces another file (so that a crash cannot leave it empty), which makes a rename over a
+    // picture of megabytes wait milliseconds for the disk; a picture written at every render
+    // is written this way instead.
+    RemovingTheOldFirst,
+};
 
 class OutputFile {
 public:
@@ -28,7 +41,7 @@ public:
 
     // Opens the file for writing with the stdio mode ("w", "wb"). False, with error() set,
     // when the file (or the temporary file beside it) cannot be created.
-    bool open(const std::string& name, const char* mode);
+    bool open(const std::string& name, const char* mode, Replace replace = Replace::Atomically);
     // The stream to write into; null unless open.
     std::FILE* stream() const { return file_; }
     // Flushes and closes the stream, then gives the temporary file the target's name. False,
@@ -45,6 +58,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string temp_;   // empty when written in place
     std::string target_; // what temp_ is renamed to
+    Replace replace_ = Replace::Atomically;
     int error_ = 0;
 };
 

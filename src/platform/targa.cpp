@@ -50,11 +50,12 @@ bool TargaFile::open(const std::string& name, int16_t width, int16_t height)
     if (file_)
         close();
     failed_ = false;
-    // Written whole or not at all: a regular file already there is replaced by a new one (ext4
-    // writes a truncated file's new data to the disk when it is closed, so truncating it would
-    // make every render wait for the disk). A file we may not write is refused; anything else
-    // (a device such as /dev/full, a pipe) is written in place.
-    if (!out_.open(name, "wb"))
+    // Written whole or not at all: a regular file already there is removed and the new one takes
+    // its name (ext4 writes a file's data to the disk at once when it is truncated and closed,
+    // or renamed over another file, so either would make every render wait for the disk). A
+    // file we may not write is refused; anything else (a device such as /dev/full, a pipe) is
+    // written in place.
+    if (!out_.open(name, "wb", Replace::RemovingTheOldFirst))
         return false;
     file_ = out_.stream();
     const std::array<uint8_t, TARGA_HEADER_BYTES> header = targa_header(width, height);

@@ -18,29 +18,49 @@ namespace fs = std::filesystem;
 
 bool put(std::FILE* file, const std::string& text) { return std::fputs(text.c_str(), file) >= 0; }
 
+// Either way of replacing the target: the old file until the commit, the new one after.
 TEST(OutputFile, TheTargetKeepsItsOldContentsUntilTheCommit)
+{
+    for (const Replace replace : {Replace::Atomically, Replace::RemovingTheOldFirst}) {
+        SCOPED_TRACE(replace == Replace::Atomically ? "atomically" : "removing the old first");
+        test::TempDir dir;
+        const fs::path target = dir / "out.txt";
+        test::write_file(target, "old\n");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+        OutputFile out;
+        ASSERT_TRUE(out.open(target.string(), "w", replace));
+        ASSERT_TRUE(put(out.stream(), "new\n"));
+        std::fflush(out.stream());
+        EXPECT_EQ(test::read_file(target), "old\n");
+        EXPECT_EQ(test::directory_entries(dir.path()).size(),
+                  2u); // the target and the temporary file beside it
+        ASSERT_TRUE(out.commit());
+
+        EXPECT_EQ(test::read_file(target), "new\n");
+        EXPECT_EQ(test::directory_entries(dir.path()), std::vector<std::string>{"out.txt"});
+        struct stat st;
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_NE(st.st_ino, before.st_ino);
+    }
+}
+
+// A write that failed removes nothing, however the target would have been replaced.
+TEST(OutputFile, AFailedWriteNeverRemovesTheOldFile)
 {
     test::TempDir dir;
     const fs::path target = dir / "out.txt";
     test::write_file(target, "old\n");
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    struct stat before;
-    ASSERT_EQ(::stat(target.c_str(), &before), 0);
-
     OutputFile out;
-    ASSERT_TRUE(out.open(target.string(), "w"));
-    ASSERT_TRUE(put(out.stream(), "new\n"));
-    std::fflush(out.stream());
+    ASSERT_TRUE(
+        out.open(target.string(), "r", Replace::RemovingTheOldFirst)); // a stream that cannot be written
+    EXPECT_EQ(std::fputs("new\n", out.stream()), EOF);
+    EXPECT_FALSE(out.commit());
     EXPECT_EQ(test::read_file(target), "old\n");
-    EXPECT_EQ(test::directory_entries(dir.path()).size(), 2u); // the target and the temporary file beside it
-    ASSERT_TRUE(out.commit());
-
-    EXPECT_EQ(test::read_file(target), "new\n");
     EXPECT_EQ(test::directory_entries(dir.path()), std::vector<std::string>{"out.txt"});
-    struct stat st;
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_NE(st.st_ino, before.st_ino);
 }
 
 TEST(OutputFile, AnAbandonedOrFailedFileLeavesTheTargetAsItWas)
