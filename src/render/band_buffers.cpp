@@ -16,7 +16,7 @@ std::mutex spare_mutex;
 platform::PageMemory spare_memory;
 
 // Memory of at least bytes, the spare if it is large enough; zero-filled when fresh is set.
-platform::PageMemory take_memory(size_t bytes, bool& fresh)
+platform::PageMemory take_memory(size_t bytes, bool map_now, bool& fresh)
 {
     {
         const std::lock_guard lock(spare_mutex);
@@ -26,14 +26,13 @@ platform::PageMemory take_memory(size_t bytes, bool& fresh)
         }
     }
     fresh = true;
-    // Every page will be written (the depths cleared, the colours sent to the file): have them
-    // all mapped at once.
-    return platform::PageMemory(bytes, true);
+    return platform::PageMemory(bytes, map_now);
 }
 
 } // namespace
 
-bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height, int block_limit)
+bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height, int block_limit,
+                           bool map_now)
 {
     release_band_buffers(bands);
     // A screen wider than a block, or with no pixels, cannot be laid out in whole rows.
@@ -49,7 +48,7 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
     // Short of memory, fewer blocks make more bands.
     bool fresh = false;
     while (wanted > 0) {
-        bands.memory = take_memory(pair_bytes * static_cast<size_t>(wanted), fresh);
+        bands.memory = take_memory(pair_bytes * static_cast<size_t>(wanted), map_now, fresh);
         if (bands.memory)
             break;
         wanted /= 2;

@@ -53,8 +53,10 @@ struct BandBuffers {
 // smaller limit makes the render run in more bands), or as many of those as there is memory for. Returns
 // false after printing "Failed to allocate buffers\n" when not one pair could be had, or when a block cannot
 // hold one whole row of the screen.
+// With map_now the memory comes with its pages mapped (see platform/page_memory.h); without,
+// they are mapped as they are first touched, by whichever thread touches them.
 bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_height,
-                           int block_limit = MAX_BLOCK_PAIRS);
+                           int block_limit = MAX_BLOCK_PAIRS, bool map_now = true);
 // Frees every block at once and leaves no band selected.
 void release_band_buffers(BandBuffers& bands);
 

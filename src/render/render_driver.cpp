@@ -5,6 +5,7 @@
 #include "render/renderer.h"
 
 #include <array>
+#include <atomic>
 
 #include <algorithm>
 #include <climits>
@@ -97,10 +98,6 @@ void shade_rows(const view::ViewState& view, const RenderRequest& request, BandB
     worker.start_render(request.eye, request.lights);
     worker.setup_render_window();
     worker.share_rows(bands, share);
-    // Scan row y is screen row view_height / 2 - y.
-    for (int32_t row = bands.band_first_row; row <= bands.band_last_row; ++row)
-        if (share.rows.owns(view.view_height / 2 - row))
-            clear_band_row(bands, row);
     ScanPolygon polygon;
     for (size_t k = 0; k < recording.items.size(); ++k) {
         const Recording::Item& item = recording.items[k];
@@ -124,12 +121,86 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     select_band(bands, 0);
     if (on_screen)
         draw_progress_marks(screen, geometry.viewport, bands);
-    // Each thread clears its own rows of the band before it scans them.
 
+    const int thread_count = std::clamp(request.threads, 1, 64);
     const size_t screen_pixels = static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height());
     // Where the surfaces draw on the screen, and after which polygon.
     platform::WriteStamps stamps(on_screen ? screen_pixels : 0);
     Recording recording(renderer, on_screen ? &screen : nullptr);
+    bool drawn = false;
+
+    // The band is cleared by whichever threads are free, a few rows at a time: the other
+    // threads start at once and clear it while this one draws the surfaces into the recording
+    // (a first clear maps the band's pages, the dearest part of it), then this one helps.
+    // Writing every colour byte too maps the colour pages now rather than during the shading.
+    bands.colors_zero = false;
+    constexpr int32_t CLEAR_ROWS = 8;
+    const int32_t band_rows = bands.band_last_row - bands.band_first_row + 1;
+    std::atomic<int32_t> next_clear{bands.band_first_row};
+    std::atomic<int32_t> rows_cleared{0};
+    const auto clear_some = [&] {
+        for (int32_t row; (row = next_clear.fetch_add(CLEAR_ROWS)) <= bands.band_last_row;) {
+            const int32_t last = std::min(row + CLEAR_ROWS - 1, bands.band_last_row);
+            for (int32_t r = row; r <= last; ++r)
+                clear_band_row(bands, r);
+            if (rows_cleared.fetch_add(last - row + 1) + (last - row + 1) == band_rows)
+                rows_cleared.notify_all();
+        }
+        for (int32_t done; (done = rows_cleared.load()) < band_rows;)
+            rows_cleared.wait(done);
+    };
+    enum : int { RECORDING, RECORDED, ABANDONED };
+    std::atomic<int> recorded{RECORDING};
+
+    std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(
+        static_cast<size_t>(thread_count));
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
+    auto run = [&](int t) {
+        clear_some();
+        recorded.wait(RECORDING);
+        if (recorded.load() == ABANDONED)
+            return;
+        RowShare share;
+        share.rows = {thread_count, t};
+        if (on_screen) {
+            share.screen_pixels = screen.pixel_data();
+            share.true_colors = screen.true_color_data();
+            share.drawn_stamps = drawn ? &stamps : nullptr;
+            share.screen_width = screen.width();
+            share.viewport = screen.viewport();
+        }
+        RecordedMessage found[RENDER_MESSAGE_KINDS];
+        try {
+            shade_rows(view, request, bands, recording, share, found);
+        } catch (...) {
+            failures[static_cast<size_t>(t)] = std::current_exception();
+        }
+        std::copy(std::begin(found), std::end(found), messages[static_cast<size_t>(t)].begin());
+    };
+    std::vector<std::thread> threads;
+    // However this function ends, the threads are told and joined.
+    struct Join {
+        std::vector<std::thread>& threads;
+        std::atomic<int>& recorded;
+        ~Join()
+        {
+            if (recorded.load() == RECORDING) {
+                recorded.store(ABANDONED);
+                recorded.notify_all();
+            }
+            for (std::thread& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+    } join{threads, recorded};
+    int started = 1;
+    try {
+        for (; started < thread_count; ++started)
+            threads.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: this one shades the rest of the rows too.
+    }
+
     {
         // The surfaces draw on the screen and print as they would alone; both are undone
         // below however the drawing ends.
@@ -152,44 +223,15 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     }
     recording.take_printed();
     // When the surfaces drew nothing on the screen every shaded pixel shows.
-    const bool drawn = stamps.any();
+    drawn = stamps.any();
+    recorded.store(RECORDED);
+    recorded.notify_all();
 
-    const int thread_count = std::clamp(request.threads, 1, 64);
-    std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(
-        static_cast<size_t>(thread_count));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
-    auto run = [&](int t) {
-        RowShare share;
-        share.rows = {thread_count, t};
-        if (on_screen) {
-            share.screen_pixels = screen.pixel_data();
-            share.true_colors = screen.true_color_data();
-            share.drawn_stamps = drawn ? &stamps : nullptr;
-            share.screen_width = screen.width();
-            share.viewport = screen.viewport();
-        }
-        RecordedMessage found[RENDER_MESSAGE_KINDS];
-        try {
-            shade_rows(view, request, bands, recording, share, found);
-        } catch (...) {
-            failures[static_cast<size_t>(t)] = std::current_exception();
-        }
-        std::copy(std::begin(found), std::end(found), messages[static_cast<size_t>(t)].begin());
-    };
-    std::vector<std::thread> threads;
-    int started = 1;
-    try {
-        for (; started < thread_count; ++started)
-            threads.emplace_back(run, started);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: this one shades the rest of the rows too.
-    }
     run(0);
     for (std::thread& thread : threads)
         thread.join();
     for (int t = started; t < thread_count; ++t)
         run(t);
-    bands.colors_zero = false;
     if (on_screen)
         screen.changed();
     for (const std::exception_ptr& failure : failures)
@@ -236,7 +278,9 @@ RenderStatus render_picture(platform::Screen& screen, const platform::ScreenGeom
     // The buffers live as long as the renderer: to the end of this call.
     Renderer renderer(on_screen ? &screen : nullptr, view);
     BandBuffers& bands = renderer.bands();
-    if (!allocate_band_buffers(bands, geometry.screen_width, geometry.screen_height, request.block_limit))
+    // A render shared between threads maps the band's pages in them (render_band_threaded).
+    if (!allocate_band_buffers(bands, geometry.screen_width, geometry.screen_height, request.block_limit,
+                               request.threads <= 1))
         return RenderStatus::NoBuffers;
 
     platform::TargaFile file;
