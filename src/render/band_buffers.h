@@ -8,7 +8,8 @@
 // kept in the order of the Targa file's pixels, so a band's rows go to the file as they are.
 //
 // The buffers exist only during one render: the renderer that render_picture makes for it holds
-// them, and they go with it. Rows are screen rows, 0 at the top.
+// them, and they go with it; their memory is kept for the next render (up to 64 MiB), which then
+// maps no new pages. Rows are screen rows, 0 at the top.
 #pragma once
 
 #include "platform/page_memory.h"
