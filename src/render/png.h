@@ -1,5 +1,5 @@
 // 8-bit RGB PNG images through libpng: the pixels row by row from the top of the picture, three
-// bytes each in the order red, green, blue (the order the band buffers hold them).
+// bytes each in the order red, green, blue.
 #pragma once
 
 #include <cstdint>

@@ -13,14 +13,14 @@
 //      surface drawn in order, show_progress after each; with a file, the band's rows appended
 //      to it; take_band; show_progress.
 //      With one band and more than one thread, step 4 runs differently but gives the same
-//      screen, file and messages: the surfaces are drawn once into a recording (projected and
-//      clipped polygons, what they draw on the screen stamped with their place among them,
-//      the messages they print held back); then every thread scans every recorded polygon in
-//      order but only its own rows (row y to thread y mod threads), into the shared buffers
-//      and a private copy of the screen; after all are done the shaded pixels go onto the
-//      screen where nothing the surfaces drew later covers them, the messages are printed in
-//      the order one thread would have printed them; then the file, take_band, and
-//      show_progress once.
+//      screen, file and messages: the other threads start and clear the band while this one
+//      draws the surfaces once into a recording (projected and clipped polygons, what they
+//      draw on the screen stamped with their place among them, the messages they print held
+//      back); then every thread scans every recorded polygon in order but only its own rows
+//      (row y to thread y mod threads) into the shared buffers, and puts its shaded pixels on
+//      the screen where nothing the surfaces drew later covers them; after all are done the
+//      messages are printed in the order one thread would have printed them; then the file,
+//      take_band, and show_progress once.
 //   5. The file is closed; buffers, renderer and file are released however the render ends.
 //
 // Failures: without buffers "Failed to allocate buffers\n" (printed by the allocation) and
