@@ -124,6 +124,13 @@ protected:
         return {w, h};
     }
 
+    // The screenshot's pixel at frame pixel (fx, fy) of the picture placed as p.
+    static unsigned picture_pixel(const Screenshot& s, const Placement& p, int fx, int fy)
+    {
+        const auto [x, y] = p.of(fx, fy);
+        return s.at(x, y);
+    }
+
     Screenshot screenshot()
     {
         const std::filesystem::path file = shots_.path() / "window.xwd";
@@ -268,10 +275,7 @@ TEST_F(WindowTest, TheModeMenuThePictureAndTheDumpInTheWindow)
 
     // The picture at the largest whole scale: border, status bar, black inside.
     const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
-    const auto pixel = [](const Screenshot& s, const Placement& p, int fx, int fy) {
-        const auto [x, y] = p.of(fx, fy);
-        return s.at(x, y);
-    };
+    const auto pixel = picture_pixel;
     shot = screenshot_until([&](const Screenshot& s) { return pixel(s, picture, 0, 479) == BORDER_BLUE; });
     ASSERT_TRUE(shot.ok);
     for (auto [fx, fy] : {std::pair{0, 479}, {639, 479}, {0, 300}, {639, 100}, {320, 479}})
@@ -328,10 +332,7 @@ TEST_F(WindowTest, TextWrittenInGraphicsModeShowsOverThePictureUntilItIsDrawnAga
     const auto [width, height] = window_size();
     const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     ASSERT_GE(picture.scale, 1);
-    const auto at = [&](const Screenshot& s, int fx, int fy) {
-        const auto [x, y] = picture.of(fx, fy);
-        return s.at(x, y);
-    };
+    const auto at = [&](const Screenshot& s, int fx, int fy) { return picture_pixel(s, picture, fx, fy); };
     // A line of text on a black band over the bottom of the picture, in the font, its top at
     // picture row top.
     const auto shows_line = [&](const Screenshot& s, const std::string& text, int top) {
@@ -580,10 +581,7 @@ TEST_F(WindowTest, AShadedRenderShowsInTrueColourUntilTheNextRedraw)
     const auto [width, height] = window_size();
     const Placement picture = place(width, height, 640, PICTURE_FRAME_HEIGHT);
     ASSERT_GE(picture.scale, 1);
-    const auto at = [&](const Screenshot& s, int fx, int fy) {
-        const auto [x, y] = picture.of(fx, fy);
-        return s.at(x, y);
-    };
+    const auto at = [&](const Screenshot& s, int fx, int fy) { return picture_pixel(s, picture, fx, fy); };
     const auto picture_colors = [&](const Screenshot& s) {
         std::set<unsigned> colors;
         for (int fy = 0; fy < 480; ++fy)
