@@ -72,7 +72,8 @@ bool example_lights(Vector& eye, std::vector<Vector>& lights)
 }
 
 // One pass of the kernel over every pixel.
-void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::render::ShadeBatch& batch)
+void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::render::ShadeBatch& batch,
+               int lanes = 0)
 {
     for (int first = 0; first < PIXELS; first += sw::render::ShadeBatch::CAPACITY) {
         // Filled as the renderer fills it, one covered pixel after another.
@@ -87,7 +88,7 @@ void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::r
             batch.nz[i] = n.z;
         }
         batch.count = sw::render::ShadeBatch::CAPACITY;
-        benchmark::DoNotOptimize(sw::render::shade_batch(lighting, batch));
+        benchmark::DoNotOptimize(sw::render::shade_batch(lighting, batch, nullptr, lanes));
         benchmark::DoNotOptimize(batch.red);
         benchmark::DoNotOptimize(batch.green);
         benchmark::DoNotOptimize(batch.blue);
@@ -95,8 +96,10 @@ void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::r
     }
 }
 
+// The kernel at the widest lanes this processor has (range 0), or at four (range 4).
 void shading_kernel(benchmark::State& state)
 {
+    const int lanes = static_cast<int>(state.range(0));
     Vector eye;
     std::vector<Vector> lights;
     if (!example_lights(eye, lights)) {
@@ -107,7 +110,8 @@ void shading_kernel(benchmark::State& state)
     const sw::render::Lighting lighting{eye, lights, {0.6f, 0.6f, 0.6f}};
     sw::render::ShadeBatch batch;
     for (auto _ : state)
-        shade_all(lighting, pixels, batch);
+        shade_all(lighting, pixels, batch, lanes);
+    state.counters["lanes"] = lanes == 0 ? sw::render::widest_shade_lanes() : lanes;
     state.counters["ns_per_covered_pixel"] = benchmark::Counter(
         PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -164,5 +168,5 @@ double shading_kernel_ns_per_pixel()
     return best;
 }
 
-BENCHMARK(shading_kernel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(shading_kernel)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(shading_kernel_scalar)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "render/shade_batch.h"
 
+#include "render/shade_lanes.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,22 +14,16 @@ namespace sw::render {
 
 namespace {
 
-// The double limits of the scalar lighting as float limits for the lanes: for a float s,
-// s >= MIN_SQUARED_LENGTH exactly when s >= NORMALIZE_LIMIT_FLOAT, and the same for the
-// behind-the-surface test.
-constexpr float NORMALIZE_LIMIT_FLOAT = view::float_not_below(view::MIN_SQUARED_LENGTH);
-constexpr float BEHIND_SURFACE_LIMIT_FLOAT = view::float_not_below(BEHIND_SURFACE_LIMIT);
-static_assert(NORMALIZE_LIMIT_FLOAT == 0x1.4f8b5ap-17f && BEHIND_SURFACE_LIMIT_FLOAT == 0x1.4f8b5ap-17f);
-
 // Four float lanes and the few operations the lighting needs; each is the IEEE operation
 // lane by lane, so a lane computes what scalar code computes.
 #if defined(__SSE2__)
 struct Lanes {
+    static constexpr int WIDTH = 4;
     __m128 v;
+    static Lanes load(const float* p) { return {_mm_load_ps(p)}; }
+    static void store(float* p, Lanes a) { _mm_store_ps(p, a.v); }
+    static Lanes splat(float x) { return {_mm_set1_ps(x)}; }
 };
-inline Lanes load(const float* p) { return {_mm_load_ps(p)}; }
-inline void store(float* p, Lanes a) { _mm_store_ps(p, a.v); }
-inline Lanes splat(float x) { return {_mm_set1_ps(x)}; }
 inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.v, b.v)}; }
 inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.v, b.v)}; }
 inline Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
@@ -44,7 +40,11 @@ inline Lanes keep(Lanes mask, Lanes a) { return {_mm_and_ps(mask.v, a.v)}; }
 inline int mask_bits(Lanes mask) { return _mm_movemask_ps(mask.v); }
 #else
 struct Lanes {
+    static constexpr int WIDTH = 4;
     float v[4];
+    static Lanes load(const float* p);
+    static void store(float* p, Lanes a);
+    static Lanes splat(float x);
 };
 template <typename F>
 inline Lanes each(F f)
@@ -56,16 +56,16 @@ inline Lanes each(F f)
 }
 inline float from_bits(uint32_t b) { return std::bit_cast<float>(b); }
 inline uint32_t to_bits(float f) { return std::bit_cast<uint32_t>(f); }
-inline Lanes load(const float* p)
+inline Lanes Lanes::load(const float* p)
 {
     return each([&](int i) { return p[i]; });
 }
-inline void store(float* p, Lanes a)
+inline void Lanes::store(float* p, Lanes a)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = a.v[i];
 }
-inline Lanes splat(float x)
+inline Lanes Lanes::splat(float x)
 {
     return each([&](int) { return x; });
 }
@@ -188,99 +188,29 @@ inline Lanes highlight(Lanes e)
 }
 #endif
 
-struct Vec {
-    Lanes x, y, z;
-};
-inline Lanes dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// VecNormalize's arithmetic; refused: the lanes it would not accept (v is garbage there).
-inline void normalize(Vec& v, Lanes& refused)
-{
-    const Lanes s = v.x * v.x + v.y * v.y + v.z * v.z;
-    refused = mask_not(greater_equal(s, splat(NORMALIZE_LIMIT_FLOAT)));
-    const Lanes l = square_root(s);
-    v = {v.x / l, v.y / l, v.z / l};
-}
-
-// Normalises the normals of entries first..first+3 in place and returns them.
-inline Vec unit_normal(ShadeBatch& b, int first)
-{
-    Vec n{load(b.nx + first), load(b.ny + first), load(b.nz + first)};
-    const Lanes l = square_root(n.x * n.x + n.y * n.y + n.z * n.z);
-    n = {n.x / l, n.y / l, n.z / l};
-    store(b.nx + first, n.x);
-    store(b.ny + first, n.y);
-    store(b.nz + first, n.z);
-    return n;
-}
-
-// Lights entries first..first+3. Returns the lanes that left a light out, whose results the
-// caller recomputes one by one to learn which vector was refused.
-int shade_four(const Lighting& lighting, ShadeBatch& b, int first)
-{
-    const view::Vector& c = lighting.color;
-    Lanes red = splat(AMBIENT_FACTOR * c.x);
-    Lanes green = splat(AMBIENT_FACTOR * c.y);
-    Lanes blue = splat(AMBIENT_FACTOR * c.z);
-    int redo = 0;
-    if (lighting.lights.empty()) {
-        unit_normal(b, first);
-    } else {
-        const Vec p{load(b.px + first), load(b.py + first), load(b.pz + first)};
-        Vec n = unit_normal(b, first);
-        const Lanes cr = splat(c.x), cg = splat(c.y), cb = splat(c.z);
-        const Lanes diffuse_factor = splat(DIFFUSE_FACTOR);
-        const Lanes behind_limit = splat(BEHIND_SURFACE_LIMIT_FLOAT);
-
-        Vec to_eye{splat(lighting.eye.x) - p.x, splat(lighting.eye.y) - p.y, splat(lighting.eye.z) - p.z};
-        // Turned toward the eye where it faces away, as shade_point does (times -1 is the exact
-        // negation).
-        const Lanes away = less(dot(n, to_eye), splat(0.0f));
-        const Lanes toward = mask_not(away);
-        const Lanes minus_one = splat(-1.0f);
-        n = {mask_or(keep(away, n.x * minus_one), keep(toward, n.x)),
-             mask_or(keep(away, n.y * minus_one), keep(toward, n.y)),
-             mask_or(keep(away, n.z * minus_one), keep(toward, n.z))};
-        Lanes skipped;
-        normalize(to_eye, skipped);
-        for (const view::Vector& q : lighting.lights) {
-            Vec to_light{splat(q.x) - p.x, splat(q.y) - p.y, splat(q.z) - p.z};
-            Lanes light_refused;
-            normalize(to_light, light_refused);
-            const Lanes d = dot(to_light, n);
-            const Lanes front = mask_not(less(d, behind_limit));
-            Vec half{to_eye.x + to_light.x, to_eye.y + to_light.y, to_eye.z + to_light.z};
-            Lanes half_refused;
-            normalize(half, half_refused);
-            const Lanes diffuse = keep(front, d);
-            const Lanes specular = keep(front, highlight(dot(n, half)));
-            red = red + diffuse * cr * diffuse_factor;
-            green = green + diffuse * cg * diffuse_factor;
-            blue = blue + diffuse * cb * diffuse_factor;
-            red = red + specular;
-            green = green + specular;
-            blue = blue + specular;
-            skipped = mask_or(skipped, mask_or(light_refused, mask_and(front, half_refused)));
-        }
-        redo = mask_bits(skipped);
-    }
-    store(b.red + first, red);
-    store(b.green + first, green);
-    store(b.blue + first, blue);
-    return redo;
-}
-
 } // namespace
 
-ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refused_entry)
+int widest_shade_lanes()
+{
+#if SCENEWRIGHT_AVX2_KERNEL
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return 8;
+#endif
+    return 4;
+}
+
+ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refused_entry, int lanes)
 {
     ShadeReport first_report;
     if (refused_entry)
         *refused_entry = -1;
+    const int widest = widest_shade_lanes();
+    const int width = lanes == 0 || lanes >= widest ? widest : 4;
     const int count =
         batch.count < 0 ? 0 : (batch.count > ShadeBatch::CAPACITY ? ShadeBatch::CAPACITY : batch.count);
     // The unused lanes of the last group repeat entry 0, so that they compute nothing unusual.
-    for (int i = count; i < ShadeBatch::CAPACITY && i % 4 != 0; ++i) {
+    for (int i = count; i < ShadeBatch::CAPACITY && i % width != 0; ++i) {
         batch.px[i] = batch.px[0];
         batch.py[i] = batch.py[0];
         batch.pz[i] = batch.pz[0];
@@ -288,11 +218,16 @@ ShadeReport shade_batch(const Lighting& lighting, ShadeBatch& batch, int* refuse
         batch.ny[i] = batch.ny[0];
         batch.nz[i] = batch.nz[0];
     }
-    for (int first = 0; first < count; first += 4) {
-        const int redo = shade_four(lighting, batch, first);
+    for (int first = 0; first < count; first += width) {
+#if SCENEWRIGHT_AVX2_KERNEL
+        const int redo = width == 8 ? lanes::shade_eight(lighting, batch, first)
+                                    : lanes::shade_lanes<Lanes>(lighting, batch, first);
+#else
+        const int redo = lanes::shade_lanes<Lanes>(lighting, batch, first);
+#endif
         if (redo == 0)
             continue;
-        for (int lane = 0; lane < 4 && first + lane < count; ++lane) {
+        for (int lane = 0; lane < width && first + lane < count; ++lane) {
             if (!(redo & (1 << lane)))
                 continue;
             const int i = first + lane;

@@ -56,7 +56,7 @@ struct Scene {
 // Shades the points one by one as the scalar code does: the normal made unit length the way
 // the renderer does, then shade_point.
 void expect_batch_matches_points(const Scene& scene, const std::vector<Vector>& points,
-                                 const std::vector<Vector>& normals)
+                                 const std::vector<Vector>& normals, int lanes)
 {
     const Lighting lighting{scene.eye, scene.lights, scene.color};
     ShadeBatch batch;
@@ -69,17 +69,21 @@ void expect_batch_matches_points(const Scene& scene, const std::vector<Vector>& 
         batch.ny[i] = normals[i].y;
         batch.nz[i] = normals[i].z;
     }
-    const ShadeReport batch_report = shade_batch(lighting, batch);
+    int refused = -2;
+    const ShadeReport batch_report = shade_batch(lighting, batch, &refused, lanes);
 
     ShadeReport first_report;
+    int first_refused = -1;
     for (int i = 0; i < batch.count; ++i) {
         const Vector& n = normals[i];
         const float length = std::sqrt(view::dot(n, n));
         const Vector unit{n.x / length, n.y / length, n.z / length};
         Vector out;
         const ShadeReport report = shade_point(lighting, points[i], unit, out);
-        if (report.skipped_lights > 0 && first_report.skipped_lights == 0)
+        if (report.skipped_lights > 0 && first_report.skipped_lights == 0) {
             first_report = report;
+            first_refused = i;
+        }
         ASSERT_TRUE(same_bits(batch.nx[i], unit.x) && same_bits(batch.ny[i], unit.y) &&
                     same_bits(batch.nz[i], unit.z))
             << "normal of entry " << i;
@@ -88,13 +92,20 @@ void expect_batch_matches_points(const Scene& scene, const std::vector<Vector>& 
         ASSERT_TRUE(same_bits(batch.blue[i], out.z)) << "entry " << i;
     }
     EXPECT_EQ(batch_report.skipped_lights, first_report.skipped_lights);
+    EXPECT_EQ(refused, first_refused);
     EXPECT_TRUE(same_bits(batch_report.refused.x, first_report.refused.x));
     EXPECT_TRUE(same_bits(batch_report.refused.y, first_report.refused.y));
     EXPECT_TRUE(same_bits(batch_report.refused.z, first_report.refused.z));
 }
 
-TEST(ShadeBatch, GivesTheSameBitsAsShadingPointByPoint)
+// Four lanes, and eight where this processor runs AVX2.
+class ShadeBatchLanes : public testing::TestWithParam<int> {};
+
+TEST_P(ShadeBatchLanes, GivesTheSameBitsAsShadingPointByPoint)
 {
+    const int lanes = GetParam();
+    if (lanes > widest_shade_lanes())
+        GTEST_SKIP() << "this processor has no AVX2";
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -134,11 +145,13 @@ TEST(ShadeBatch, GivesTheSameBitsAsShadingPointByPoint)
             normals.push_back(n);
         }
         SCOPED_TRACE(testing::Message() << "trial " << trial);
-        expect_batch_matches_points(scene, points, normals);
+        expect_batch_matches_points(scene, points, normals, lanes);
         if (testing::Test::HasFatalFailure())
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ShadeBatchLanes, testing::Values(4, 8));
 
 TEST(ShadeBatch, EmptyBatchShadesNothing)
 {
