@@ -90,7 +90,7 @@ void scan_span(int row, const ScanVertex& left, const ScanVertex& right, const S
 }
 
 template <typename PixelProc>
-void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&& pixel, ScanRows rows = {})
+void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&& pixel)
 {
     const int bottom = scan_bottom_vertex(polygon);
     if (bottom < 0)
@@ -131,7 +131,7 @@ void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&&
             if (y > window.y1)
                 return;
             // Rows below the window are not drawn, but the cursors still step through them.
-            if (y >= window.y0 && rows.owns(y)) {
+            if (y >= window.y0) {
                 if (higher_value.sx < lower_value.sx)
                     scan_span(y, higher_value, lower_value, window, pixel, mask);
                 else

@@ -46,6 +46,8 @@ public:
         int16_t count;
         uint16_t mask;
         view::Vector color;
+        float low_sy; // the least and greatest sy of its vertices (screen-centred, upwards)
+        float high_sy;
     };
     struct Printed {
         int64_t before_polygon;
@@ -64,7 +66,13 @@ public:
         take_printed();
         if (!renderer_.project_polygon(polygon, m))
             return;
-        items.push_back({vertices.size(), polygon.count, polygon.mask, color_});
+        float low = polygon.vertices[0].sy;
+        float high = low;
+        for (int i = 1; i < polygon.count; ++i) {
+            low = std::min(low, polygon.vertices[i].sy);
+            high = std::max(high, polygon.vertices[i].sy);
+        }
+        items.push_back({vertices.size(), polygon.count, polygon.mask, color_, low, high});
         vertices.insert(vertices.end(), polygon.vertices, polygon.vertices + polygon.count);
         // What the surfaces draw from now on covers the shading of the polygons so far.
         if (screen_)
@@ -89,24 +97,39 @@ private:
     view::Vector color_{};
 };
 
-// Scans every recorded polygon into the shared band, only the rows of share.
+// Rows a thread takes at a time.
+inline constexpr int32_t SHADE_ROWS = 16;
+
+// Scans every recorded polygon into the shared band, a few rows at a time, as long as there
+// are rows no thread has taken (next_row, screen rows).
 void shade_rows(const view::ViewState& view, const RenderRequest& request, BandBuffers& bands,
-                const Recording& recording, const RowShare& share,
+                const Recording& recording, const RowShare& share, std::atomic<int32_t>& next_row,
                 RecordedMessage (&messages)[RENDER_MESSAGE_KINDS])
 {
     Renderer worker(nullptr, view);
     worker.start_render(request.eye, request.lights);
     worker.setup_render_window();
     worker.share_rows(bands, share);
+    const int32_t half_height = view.view_height / 2;
     ScanPolygon polygon;
-    for (size_t k = 0; k < recording.items.size(); ++k) {
-        const Recording::Item& item = recording.items[k];
-        polygon.count = item.count;
-        polygon.mask = item.mask;
-        std::copy_n(recording.vertices.begin() + static_cast<ptrdiff_t>(item.first_vertex), item.count,
-                    polygon.vertices);
-        worker.begin_surface(item.color);
-        worker.scan_projected(polygon, static_cast<int64_t>(k));
+    for (int32_t first; (first = next_row.fetch_add(SHADE_ROWS)) <= bands.band_last_row;) {
+        const int32_t last = std::min(first + SHADE_ROWS - 1, bands.band_last_row);
+        worker.set_rows(first, last);
+        // The scan rows of these screen rows, a row to spare on each side: a polygon wholly
+        // outside draws nothing in them.
+        const float low = static_cast<float>(half_height - last - 1);
+        const float high = static_cast<float>(half_height - first + 1);
+        for (size_t k = 0; k < recording.items.size(); ++k) {
+            const Recording::Item& item = recording.items[k];
+            if (item.high_sy < low || item.low_sy > high)
+                continue;
+            polygon.count = item.count;
+            polygon.mask = item.mask;
+            std::copy_n(recording.vertices.begin() + static_cast<ptrdiff_t>(item.first_vertex), item.count,
+                        polygon.vertices);
+            worker.begin_surface(item.color);
+            worker.scan_projected(polygon, static_cast<int64_t>(k));
+        }
     }
     std::copy(std::begin(worker.recorded_messages()), std::end(worker.recorded_messages()),
               std::begin(messages));
@@ -149,6 +172,8 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         for (int32_t done; (done = rows_cleared.load()) < band_rows;)
             rows_cleared.wait(done);
     };
+    // The band's rows are shaded by whichever threads are free, SHADE_ROWS at a time.
+    std::atomic<int32_t> next_shade{bands.band_first_row};
     enum : int { RECORDING, RECORDED, ABANDONED };
     std::atomic<int> recorded{RECORDING};
 
@@ -161,7 +186,6 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         if (recorded.load() == ABANDONED)
             return;
         RowShare share;
-        share.rows = {thread_count, t};
         if (on_screen) {
             share.screen_pixels = screen.pixel_data();
             share.true_colors = screen.true_color_data();
@@ -171,7 +195,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         }
         RecordedMessage found[RENDER_MESSAGE_KINDS];
         try {
-            shade_rows(view, request, bands, recording, share, found);
+            shade_rows(view, request, bands, recording, share, next_shade, found);
         } catch (...) {
             failures[static_cast<size_t>(t)] = std::current_exception();
         }
@@ -198,7 +222,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         for (; started < thread_count; ++started)
             threads.emplace_back(run, started);
     } catch (const std::system_error&) {
-        // Fewer threads than asked for: this one shades the rest of the rows too.
+        // Fewer threads than asked for: those there are take all the rows.
     }
 
     {
@@ -230,8 +254,6 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     run(0);
     for (std::thread& thread : threads)
         thread.join();
-    for (int t = started; t < thread_count; ++t)
-        run(t);
     if (on_screen)
         screen.changed();
     for (const std::exception_ptr& failure : failures)

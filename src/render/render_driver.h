@@ -16,9 +16,10 @@
 //      screen, file and messages: the other threads start and clear the band while this one
 //      draws the surfaces once into a recording (projected and clipped polygons, what they
 //      draw on the screen stamped with their place among them, the messages they print held
-//      back); then every thread scans every recorded polygon in order but only its own rows
-//      (row y to thread y mod threads) into the shared buffers, and puts its shaded pixels on
-//      the screen where nothing the surfaces drew later covers them; after all are done the
+//      back); then the threads take the band's rows a few at a time, as each is free, and scan
+//      every recorded polygon over them in order into the shared buffers, putting the shaded
+//      pixels on the screen where nothing the surfaces drew later covers them (each pixel is
+//      drawn by one thread, in the order of one thread); after all are done the
 //      messages are printed in the order one thread would have printed them; then the file,
 //      take_band, and show_progress once.
 //   5. The file is closed; buffers, renderer and file are released however the render ends.

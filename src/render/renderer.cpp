@@ -158,13 +158,19 @@ void Renderer::scan_projected(const ScanPolygon& polygon, int64_t index)
 {
     polygon_index_ = index;
     const int32_t half_height = view_.view_height / 2;
-    window_.y0 = to_window_row(half_height - bands_->band_last_row);
-    window_.y1 = to_window_row(half_height - bands_->band_first_row);
+    int32_t first = bands_->band_first_row;
+    int32_t last = bands_->band_last_row;
+    if (rows_first_ <= rows_last_) {
+        first = std::max(first, rows_first_);
+        last = std::min(last, rows_last_);
+        if (first > last)
+            return;
+    }
+    window_.y0 = to_window_row(half_height - last);
+    window_.y1 = to_window_row(half_height - first);
     forget_row();
-    poly_scan(
-        polygon, window_,
-        [this](int column, int row, const ScanVertex& vertex) { scan_pixel(column, row, vertex); },
-        share_.rows);
+    poly_scan(polygon, window_,
+              [this](int column, int row, const ScanVertex& vertex) { scan_pixel(column, row, vertex); });
     shade_pending();
 }
 
@@ -345,11 +351,12 @@ void Renderer::emit(int kind, int column, int screen_row, const std::string& tex
         platform::message("%s", text.c_str());
         return;
     }
+    // Scan rows grow upwards: the bottom screen row is scanned first. Row ranges may be drawn
+    // in any order: the earliest message of all is kept.
+    RecordedMessage candidate{true, polygon_index_, -screen_row, column, text};
     RecordedMessage& r = recorded_[kind];
-    if (r.fired)
-        return;
-    // Scan rows grow upwards: the bottom screen row is scanned first.
-    r = RecordedMessage{true, polygon_index_, -screen_row, column, text};
+    if (!r.fired || candidate.before(r))
+        r = std::move(candidate);
 }
 
 uint16_t Renderer::depth_read(int column, int row) const

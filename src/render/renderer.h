@@ -36,13 +36,12 @@ inline constexpr uint16_t FAR_DEPTH = 65534;
 inline constexpr float CLIP_NEAR_W = view::NEAR_W;
 inline constexpr float CLIP_FAR_Z = 32678.0f;
 
-// A renderer that shares another's buffers and draws only some rows of them, one of several
-// running at once: the rows it owns and, with a screen, where its shaded pixels go there. A
-// shaded pixel goes on the screen, inside the viewport, unless the surfaces drew there after
-// its polygon (drawn_stamps, per screen pixel row-major; see shade_stamp; null when they drew
+// A renderer that shares another's buffers with other renderers running at once, each drawing
+// the rows it is given (set_rows) and, with a screen, putting its shaded pixels there. A shaded
+// pixel goes on the screen, inside the viewport, unless the surfaces drew there after its
+// polygon (drawn_stamps, per screen pixel row-major; see shade_stamp; null when they drew
 // nothing).
 struct RowShare {
-    ScanRows rows;
     uint8_t* screen_pixels = nullptr; // Screen::pixel_data, or null to leave the screen alone
     uint32_t* true_colors = nullptr;  // Screen::true_color_data: null while the layer is off
     const platform::WriteStamps* drawn_stamps = nullptr;
@@ -94,9 +93,20 @@ public:
     void scan_projected(const ScanPolygon& polygon, int64_t index);
 
     // Makes this renderer one of several sharing bands (allocated, band selected and cleared
-    // by their owner, who outlives this renderer): it draws only share's rows, leaves the
-    // screen alone and records its messages instead of printing them.
+    // by their owner, who outlives this renderer): it puts its pixels as share says and
+    // records its messages instead of printing them.
     void share_rows(BandBuffers& bands, const RowShare& share);
+    // From now on scan_projected draws only screen rows first to last of the band (the whole
+    // band again when first > last). Each range reports its own first messages again: a
+    // sharing renderer keeps the earliest of all, in whatever order the ranges come.
+    void set_rows(int32_t first, int32_t last)
+    {
+        rows_first_ = first;
+        rows_last_ = last;
+        reported_bad_normal_ = false;
+        reported_bad_vector_ = false;
+        reported_bad_coordinate_ = false;
+    }
     const RecordedMessage (&recorded_messages() const)[RENDER_MESSAGE_KINDS] { return recorded_; }
 
     // The pixel procedure: column and row screen-centred (row upwards), vertex interpolated
@@ -135,6 +145,8 @@ private:
     BandBuffers* bands_ = &own_bands_;
     bool sharing_ = false;
     RowShare share_{};
+    int32_t rows_first_ = 0; // set_rows: while first > last, the whole band
+    int32_t rows_last_ = -1;
     int64_t polygon_index_ = 0;
     RecordedMessage recorded_[RENDER_MESSAGE_KINDS];
     ClipBox clip_box_{};

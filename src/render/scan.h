@@ -85,21 +85,6 @@ struct ScanWindow {
     int16_t x0, y0, x1, y1;
 };
 
-// Rows shared between threads: a scan draws only the rows y with y mod step == phase (y taken
-// modulo step as 0..step-1), while its edges step through every row as always, so that each
-// drawn pixel gets the very values of a scan of all rows.
-struct ScanRows {
-    int step = 1;
-    int phase = 0;
-    bool owns(int y) const
-    {
-        if (step <= 1)
-            return true;
-        const int m = y % step;
-        return (m < 0 ? m + step : m) == phase;
-    }
-};
-
 enum ClipResult : int { CLIP_OUT = 0, CLIP_PARTIAL = 1, CLIP_IN = 2 };
 
 } // namespace sw::render

@@ -55,8 +55,8 @@ inline __m128 highlight_quad(__m128 e_float, int lanes_wanted)
         _mm256_andnot_pd(sign, _mm256_sub_pd(power, _mm256_mul_pd(half, _mm256_add_pd(r, below))));
     const __m256d off_high =
         _mm256_andnot_pd(sign, _mm256_sub_pd(power, _mm256_mul_pd(half, _mm256_add_pd(r, above))));
-    const int settled = _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_cmp_pd(off_low, margin, _CMP_GT_OQ), _mm256_cmp_pd(off_high, margin, _CMP_GT_OQ)));
+    const int settled = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(off_low, margin, _CMP_GT_OQ),
+                                                         _mm256_cmp_pd(off_high, margin, _CMP_GT_OQ)));
     if ((settled & lanes_wanted) == lanes_wanted)
         return rounded;
     alignas(16) float out[4];

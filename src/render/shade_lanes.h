@@ -74,7 +74,8 @@ int shade_lanes(const Lighting& lighting, ShadeBatch& b, int first)
         const Lanes diffuse_factor = Lanes::splat(DIFFUSE_FACTOR);
         const Lanes behind_limit = Lanes::splat(BEHIND_SURFACE_LIMIT_FLOAT);
 
-        Vec<Lanes> to_eye{Lanes::splat(lighting.eye.x) - p.x, Lanes::splat(lighting.eye.y) - p.y, Lanes::splat(lighting.eye.z) - p.z};
+        Vec<Lanes> to_eye{Lanes::splat(lighting.eye.x) - p.x, Lanes::splat(lighting.eye.y) - p.y,
+                          Lanes::splat(lighting.eye.z) - p.z};
         // Turned toward the eye where it faces away, as shade_point does (times -1 is the exact
         // negation).
         const Lanes away = less(dot(n, to_eye), Lanes::splat(0.0f));
@@ -111,7 +112,6 @@ int shade_lanes(const Lighting& lighting, ShadeBatch& b, int first)
     Lanes::store(b.blue + first, blue);
     return redo;
 }
-
 
 #if SCENEWRIGHT_AVX2_KERNEL
 // shade_lanes for eight lanes (shade_batch_avx2.cpp): only where the processor runs AVX2.
