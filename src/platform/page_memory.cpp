@@ -20,6 +20,14 @@ PageMemory::PageMemory(size_t bytes, bool populate)
 
 PageMemory::~PageMemory() { release(); }
 
+void PageMemory::populate() const
+{
+#ifdef MADV_POPULATE_WRITE
+    if (data_)
+        ::madvise(data_, size_, MADV_POPULATE_WRITE);
+#endif
+}
+
 PageMemory::PageMemory(PageMemory&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
 {}

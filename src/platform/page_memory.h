@@ -23,6 +23,11 @@ public:
     PageMemory(const PageMemory&) = delete;
     PageMemory& operator=(const PageMemory&) = delete;
 
+    // Maps every page not mapped yet, as populate does at allocation, now: for a thread that has
+    // time for it before the memory is used. Where the system cannot, pages keep arriving as
+    // they are first touched.
+    void populate() const;
+
     void* data() const { return data_; }
     size_t size() const { return size_; }
     explicit operator bool() const { return data_ != nullptr; }

@@ -156,6 +156,7 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     // threads start at once and clear it while this one draws the surfaces into the recording
     // (a first clear maps the band's pages, the dearest part of it), then this one helps.
     // Writing every colour byte too maps the colour pages now rather than during the shading.
+    const bool fresh_memory = bands.colors_zero;
     bands.colors_zero = false;
     constexpr int32_t CLEAR_ROWS = 8;
     const int32_t band_rows = bands.band_last_row - bands.band_first_row + 1;
@@ -181,6 +182,9 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
         static_cast<size_t>(thread_count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
     auto run = [&](int t) {
+        // Mapping the pages at once costs a fraction of faulting them in one by one.
+        if (t == 1 && fresh_memory)
+            bands.memory.populate();
         clear_some();
         recorded.wait(RECORDING);
         if (recorded.load() == ABANDONED)
