@@ -54,7 +54,13 @@ public:
         std::string text;
     };
 
-    Recording(Renderer& renderer, platform::Screen* screen) : renderer_(renderer), screen_(screen) {}
+    Recording(Renderer& renderer, platform::Screen* screen) : renderer_(renderer), screen_(screen)
+    {
+        // Room for a scene of some thousands of polygons at once: only the pages written are
+        // ever mapped, where growing by copies would map every size on the way.
+        items.reserve(4096);
+        vertices.reserve(16384);
+    }
 
     void begin_surface(const view::Vector& color) override
     {

@@ -27,6 +27,24 @@ TEST(WriteStamps, UnsetPixelsReadZeroAndSetOnesKeepTheirValueAcrossChunks)
     EXPECT_EQ(stamps.get(pixels - 1), 11u);
 }
 
+// Numbers are kept in 16 bits until one needs more; those set before keep their values.
+TEST(WriteStamps, ANumberBeyondSixteenBitsKeepsEveryNumberSetBefore)
+{
+    const size_t pixels = 4 * WriteStamps::CHUNK;
+    WriteStamps stamps(pixels);
+    stamps.set(3, 65535);
+    stamps.set(2 * WriteStamps::CHUNK + 7, 12);
+    stamps.set(pixels - 1, 65536);
+    EXPECT_EQ(stamps.get(3), 65535u);
+    EXPECT_EQ(stamps.get(2 * WriteStamps::CHUNK + 7), 12u);
+    EXPECT_EQ(stamps.get(pixels - 1), 65536u);
+    EXPECT_EQ(stamps.get(4), 0u);
+    EXPECT_EQ(stamps.get(WriteStamps::CHUNK), 0u);
+    stamps.set(5, 4000000000u);
+    EXPECT_EQ(stamps.get(5), 4000000000u);
+    EXPECT_EQ(stamps.get(3), 65535u);
+}
+
 TEST(PageMemory, ComesZeroFilledAndMovesItsOwnership)
 {
     for (const bool populate : {false, true}) {
