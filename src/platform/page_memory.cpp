@@ -1,6 +1,9 @@
 #include "platform/page_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <utility>
 
@@ -20,11 +23,20 @@ PageMemory::PageMemory(size_t bytes, bool populate)
 
 PageMemory::~PageMemory() { release(); }
 
-void PageMemory::populate() const
+void PageMemory::populate() const { populate_pages(data_, size_); }
+
+void populate_pages(void* data, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
-    if (data_)
-        ::madvise(data_, size_, MADV_POPULATE_WRITE);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + page - 1) / page * page;
+    const uintptr_t end = (begin + bytes) / page * page;
+    if (data && end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
 #endif
 }
 

@@ -39,4 +39,8 @@ private:
     size_t size_ = 0;
 };
 
+// PageMemory::populate for the whole pages inside bytes bytes at data, memory from elsewhere
+// (a large vector's buffer, just reserved) that is about to be written through.
+void populate_pages(void* data, size_t bytes);
+
 } // namespace sw::platform

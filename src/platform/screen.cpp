@@ -2,6 +2,8 @@
 // polygons live in screen_line.cpp and screen_fill.cpp.
 #include "platform/screen.h"
 
+#include "platform/page_memory.h"
+
 #include "platform/font8x8.h"
 
 #include <algorithm>
@@ -26,7 +28,14 @@ void Screen::set_mode(int width, int height)
     color_ = 15;
     fill_style_ = FillStyle::Solid;
     fill_color_ = 15;
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (pixels > pixels_.capacity()) {
+        // A new buffer is written through at once: have its pages mapped in one call.
+        std::vector<uint8_t>().swap(pixels_);
+        pixels_.reserve(pixels);
+        populate_pages(pixels_.data(), pixels);
+    }
+    pixels_.assign(pixels, 0);
     if (!true_colors_.empty())
         true_colors_.assign(pixels_.size(), 0);
     ++version_;

@@ -187,9 +187,11 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     std::vector<std::array<RecordedMessage, RENDER_MESSAGE_KINDS>> messages(
         static_cast<size_t>(thread_count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(thread_count));
+    // Mapping the band's fresh pages at once costs a fraction of faulting them in one by one:
+    // the first thread to get to the clearing does it.
+    std::atomic<bool> populated{!fresh_memory};
     auto run = [&](int t) {
-        // Mapping the pages at once costs a fraction of faulting them in one by one.
-        if (t == 1 && fresh_memory)
+        if (!populated.exchange(true))
             bands.memory.populate();
         clear_some();
         recorded.wait(RECORDING);

@@ -67,5 +67,22 @@ TEST(PageMemory, ComesZeroFilledAndMovesItsOwnership)
     EXPECT_FALSE(PageMemory(0));
 }
 
+// Mapping pages ahead keeps what was written and leaves them writable, whole pages or parts.
+TEST(PageMemory, PopulatingKeepsTheContents)
+{
+    PageMemory memory(3 * 4096 + 100);
+    ASSERT_TRUE(memory);
+    auto* bytes = static_cast<uint8_t*>(memory.data());
+    bytes[5] = 7;
+    bytes[2 * 4096 + 3] = 9;
+    memory.populate();
+    populate_pages(bytes + 1, memory.size() - 2); // not page-aligned at either end
+    EXPECT_EQ(bytes[5], 7);
+    EXPECT_EQ(bytes[2 * 4096 + 3], 9);
+    EXPECT_EQ(bytes[4096], 0);
+    bytes[memory.size() - 1] = 3;
+    EXPECT_EQ(bytes[memory.size() - 1], 3);
+}
+
 } // namespace
 } // namespace sw::platform
