@@ -141,10 +141,4 @@ std::span<const uint8_t> band_pixel_rows(const BandBuffers& bands)
     return {bands.color_blocks[0], row_bytes * static_cast<size_t>(last_row - bands.band_first_row + 1)};
 }
 
-void write_band_pixels(const BandBuffers& bands, std::vector<uint8_t>& out)
-{
-    const std::span<const uint8_t> rows = band_pixel_rows(bands);
-    out.assign(rows.begin(), rows.end());
-}
-
 } // namespace sw::render

@@ -77,8 +77,6 @@ void clear_band_row(BandBuffers& bands, int32_t row);
 // column 0 as blue, green, red: the pixel data of an uncompressed 24-bit top-down Targa image.
 // Empty without buffers or band. Valid until the buffers change.
 std::span<const uint8_t> band_pixel_rows(const BandBuffers& bands);
-// out = a copy of band_pixel_rows.
-void write_band_pixels(const BandBuffers& bands, std::vector<uint8_t>& out);
 
 // Where pixel (column, row) of the current band lives. False, touching nothing, when the row
 // is outside the band or the column outside the screen.

@@ -68,7 +68,7 @@ struct RenderRequest {
     // Threads that shade a picture drawn in one band, each its own rows (1: this thread alone).
     int threads = 1;
     std::function<void()> show_progress; // may be empty
-    // Called after each band is drawn, with the buffers holding it (write_band_pixels gives its
+    // Called after each band is drawn, with the buffers holding it (band_pixel_rows gives its
     // rows); may be empty.
     std::function<void(const BandBuffers&)> take_band;
 };

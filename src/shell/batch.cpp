@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,9 +216,8 @@ bool make_picture(App& app, const BatchOptions& options, Picture& picture)
 
     picture.rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
     app.band_block_limit = render::ONE_BAND_BLOCKS;
-    std::vector<uint8_t> rows;
     const render::RenderStatus status = render_scene_bands(app, [&](const render::BandBuffers& bands) {
-        render::write_band_pixels(bands, rows); // blue, green, red
+        const std::span<const uint8_t> rows = render::band_pixel_rows(bands); // blue, green, red
         uint8_t* target = picture.rgb.data() + static_cast<size_t>(bands.band_first_row) * width * 3;
         for (size_t i = 0; i + 2 < rows.size(); i += 3) {
             target[i + 0] = rows[i + 2];

@@ -174,11 +174,8 @@ TEST(BandBuffers, BandPixelsAreBlueGreenRedRowsTopDownUpToTheScreenBottom)
         select_band(renderer.bands(), c.band);
         clear_band(renderer.bands());
         paint_band(renderer);
-        std::vector<uint8_t> out{1, 2, 3};
-        write_band_pixels(renderer.bands(), out);
+        const std::span<const uint8_t> out = band_pixel_rows(renderer.bands());
         ASSERT_EQ(out.size(), static_cast<size_t>(c.rows) * 640 * 3);
-        const std::span<const uint8_t> rows = band_pixel_rows(renderer.bands());
-        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), out.begin(), out.end()));
         for (int r = 0; r < c.rows; ++r) {
             const int row = c.first_row + r;
             for (int column = 0; column < 640; ++column) {
@@ -202,8 +199,8 @@ TEST(BandBuffers, UncoveredPixelsAreWrittenBlack)
     select_band(renderer.bands(), 0);
     clear_band(renderer.bands());
     renderer.color_write(1, 2, 1.0f, 0.5f, 0.0f);
-    std::vector<uint8_t> out;
-    write_band_pixels(renderer.bands(), out);
+    const std::span<const uint8_t> rows = band_pixel_rows(renderer.bands());
+    const std::vector<uint8_t> out(rows.begin(), rows.end());
     std::vector<uint8_t> expected(4 * 3 * 3, 0);
     expected[(2 * 4 + 1) * 3 + 0] = 0;
     expected[(2 * 4 + 1) * 3 + 1] = 127;

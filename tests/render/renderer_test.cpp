@@ -58,9 +58,8 @@ protected:
 
     std::vector<uint8_t> band_bytes()
     {
-        std::vector<uint8_t> out;
-        write_band_pixels(renderer.bands(), out);
-        return out;
+        const std::span<const uint8_t> rows = band_pixel_rows(renderer.bands());
+        return {rows.begin(), rows.end()};
     }
     // Blue, green, red of screen pixel (column, row).
     std::vector<uint8_t> bgr(int column, int row)
@@ -529,8 +528,7 @@ TEST(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
             renderer.render_polygon(p, m);
         }
 
-        std::vector<uint8_t> bytes;
-        write_band_pixels(renderer.bands(), bytes);
+        const std::span<const uint8_t> bytes = band_pixel_rows(renderer.bands());
         int differences = 0;
         int drawn = 0;
         for (int row = 0; row < H; ++row) {
