@@ -71,6 +71,29 @@ bool example_lights(Vector& eye, std::vector<Vector>& lights)
     return lights.size() == 2;
 }
 
+// What every kernel benchmark lights: the example's eye and two lights, grey surfaces, and
+// the pixels of the sphere the eye sees. Filled in place: the lighting borrows the lights.
+struct KernelScene {
+    KernelScene() = default;
+    KernelScene(const KernelScene&) = delete;
+    KernelScene& operator=(const KernelScene&) = delete;
+
+    std::vector<Vector> lights;
+    Pixels pixels;
+    sw::render::Lighting lighting;
+};
+
+// False when the example scene cannot be read.
+bool kernel_scene(KernelScene& scene)
+{
+    Vector eye;
+    if (!example_lights(eye, scene.lights))
+        return false;
+    scene.pixels = visible_sphere(eye);
+    scene.lighting = {eye, scene.lights, {0.6f, 0.6f, 0.6f}};
+    return true;
+}
+
 // One pass of the kernel over every pixel.
 void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::render::ShadeBatch& batch,
                int lanes = 0)
@@ -100,17 +123,14 @@ void shade_all(const sw::render::Lighting& lighting, const Pixels& pixels, sw::r
 void shading_kernel(benchmark::State& state)
 {
     const int lanes = static_cast<int>(state.range(0));
-    Vector eye;
-    std::vector<Vector> lights;
-    if (!example_lights(eye, lights)) {
+    KernelScene scene;
+    if (!kernel_scene(scene)) {
         state.SkipWithError("cannot read the two lights of examples/every_kind.val");
         return;
     }
-    const Pixels pixels = visible_sphere(eye);
-    const sw::render::Lighting lighting{eye, lights, {0.6f, 0.6f, 0.6f}};
     sw::render::ShadeBatch batch;
     for (auto _ : state)
-        shade_all(lighting, pixels, batch, lanes);
+        shade_all(scene.lighting, scene.pixels, batch, lanes);
     state.counters["lanes"] = lanes == 0 ? sw::render::widest_shade_lanes() : lanes;
     state.counters["ns_per_covered_pixel"] = benchmark::Counter(
         PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -118,14 +138,13 @@ void shading_kernel(benchmark::State& state)
 
 void shading_kernel_scalar(benchmark::State& state)
 {
-    Vector eye;
-    std::vector<Vector> lights;
-    if (!example_lights(eye, lights)) {
+    KernelScene scene;
+    if (!kernel_scene(scene)) {
         state.SkipWithError("cannot read the two lights of examples/every_kind.val");
         return;
     }
-    const Pixels pixels = visible_sphere(eye);
-    const sw::render::Lighting lighting{eye, lights, {0.6f, 0.6f, 0.6f}};
+    const Pixels& pixels = scene.pixels;
+    const sw::render::Lighting& lighting = scene.lighting;
     for (auto _ : state) {
         for (int i = 0; i < PIXELS; ++i) {
             // shade_point takes a unit normal; the batch makes it one itself.
@@ -145,12 +164,9 @@ void shading_kernel_scalar(benchmark::State& state)
 
 double shading_kernel_ns_per_pixel()
 {
-    Vector eye;
-    std::vector<Vector> lights;
-    if (!example_lights(eye, lights))
+    KernelScene scene;
+    if (!kernel_scene(scene))
         return 0.0;
-    const Pixels pixels = visible_sphere(eye);
-    const sw::render::Lighting lighting{eye, lights, {0.6f, 0.6f, 0.6f}};
     sw::render::ShadeBatch batch;
     // The best of several runs of 20 passes: the floor, with as little of the other work on
     // the machine in it as can be had.
@@ -158,7 +174,7 @@ double shading_kernel_ns_per_pixel()
     for (int run = 0; run < 15; ++run) {
         const auto start = std::chrono::steady_clock::now();
         for (int pass = 0; pass < 20; ++pass)
-            shade_all(lighting, pixels, batch);
+            shade_all(scene.lighting, scene.pixels, batch);
         const double ns =
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
             (20.0 * PIXELS);
