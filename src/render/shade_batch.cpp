@@ -147,10 +147,7 @@ inline __m128 highlight_pair(__m128d e, __m128 e_float, int lanes_wanted)
     alignas(16) float in[4];
     _mm_store_ps(out, rounded);
     _mm_store_ps(in, e_float);
-    for (int i = 0; i < 2; ++i) {
-        if ((lanes_wanted & (1 << i)) && !(settled & (1 << i)))
-            out[i] = specular_power(in[i], SPECULAR_EXPONENT);
-    }
+    lanes::scalar_highlights(out, in, 2, lanes_wanted & ~settled);
     return _mm_load_ps(out);
 }
 
@@ -173,12 +170,7 @@ inline Lanes highlight(Lanes e)
     }
     alignas(16) float in[4];
     _mm_store_ps(in, e.v);
-    for (int i = 0; i < 4; ++i) {
-        if (!(wanted & (1 << i)))
-            out[i] = 0.0f;
-        else if (!(fast & (1 << i)))
-            out[i] = specular_power(in[i], SPECULAR_EXPONENT);
-    }
+    lanes::scalar_highlights(out, in, 4, wanted & ~fast, ~wanted);
     return {_mm_load_ps(out)};
 }
 #else

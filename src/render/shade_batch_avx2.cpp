@@ -1,6 +1,12 @@
 // The lighting eight points at a time, in the 256-bit lanes of AVX2. This file alone is
 // compiled for AVX2 (CMakeLists.txt); shade_batch calls it only where the processor has it.
 // Every operation is the one shade_batch.cpp does four lanes at a time, on eight.
+//
+// Compiled for AVX2, any function this file shares with others (an inline function of a
+// header, a template instantiated with the same types) could be the copy the linker keeps for
+// all of them, and run where there is no AVX2. So it uses only its own code, the lane templates
+// instantiated with its own lane type, what shade_lanes.h keeps in its unnamed namespace, and
+// specular_power, which is compiled elsewhere.
 #include "render/shade_lanes.h"
 
 #if defined(__AVX2__)
@@ -63,10 +69,7 @@ inline __m128 highlight_quad(__m128 e_float, int lanes_wanted)
     alignas(16) float in[4];
     _mm_store_ps(out, rounded);
     _mm_store_ps(in, e_float);
-    for (int i = 0; i < 4; ++i) {
-        if ((lanes_wanted & (1 << i)) && !(settled & (1 << i)))
-            out[i] = specular_power(in[i], SPECULAR_EXPONENT);
-    }
+    scalar_highlights(out, in, 4, lanes_wanted & ~settled);
     return _mm_load_ps(out);
 }
 
@@ -86,12 +89,7 @@ inline Lanes8 highlight(Lanes8 e)
     }
     alignas(32) float in[8];
     _mm256_store_ps(in, e.v);
-    for (int i = 0; i < 8; ++i) {
-        if (!(wanted & (1 << i)))
-            out[i] = 0.0f;
-        else if (!(fast & (1 << i)))
-            out[i] = specular_power(in[i], SPECULAR_EXPONENT);
-    }
+    scalar_highlights(out, in, 8, wanted & ~fast, ~wanted);
     return {_mm256_load_ps(out)};
 }
 

@@ -21,6 +21,24 @@ inline constexpr float NORMALIZE_LIMIT_FLOAT = view::float_not_below(view::MIN_S
 inline constexpr float BEHIND_SURFACE_LIMIT_FLOAT = view::float_not_below(BEHIND_SURFACE_LIMIT);
 static_assert(NORMALIZE_LIMIT_FLOAT == 0x1.4f8b5ap-17f && BEHIND_SURFACE_LIMIT_FLOAT == 0x1.4f8b5ap-17f);
 
+namespace {
+
+// The scalar side of the lane highlights, width lanes: a lane whose bit is set in zero gets 0,
+// one whose bit is set in scalar specular_power of its e, the others keep out's value. In an
+// unnamed namespace: each file compiles its own copy for its own instruction set, and the
+// linker never takes one for the other.
+inline void scalar_highlights(float* out, const float* e, int width, int scalar, int zero = 0)
+{
+    for (int i = 0; i < width; ++i) {
+        if (zero & (1 << i))
+            out[i] = 0.0f;
+        else if (scalar & (1 << i))
+            out[i] = specular_power(e[i], SPECULAR_EXPONENT);
+    }
+}
+
+} // namespace
+
 template <typename Lanes>
 struct Vec {
     Lanes x, y, z;
