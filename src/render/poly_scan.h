@@ -11,6 +11,7 @@
 //
 // The pixel procedure is a template parameter so that the per-pixel call inlines; it is
 // called as pixel(column, row, vertex) with the interpolated vertex at the pixel's centre.
+// A span procedure (poly_scan_spans) gets each row's span whole instead.
 #pragma once
 
 #include "render/scan.h"
@@ -60,9 +61,14 @@ void report_too_many_vertices(int count);
 // that is not finite or beyond SCAN_COORDINATE_LIMIT).
 int scan_bottom_vertex(const ScanPolygon& polygon);
 
-template <typename PixelProc>
+// The columns of a span between left and right (sx at their centres, rows as for polygons),
+// limited to the window. Handed on as span(row, first, last, value, increment): columns first
+// to last (first <= last), value interpolated at the centre of first, increment the step from
+// one column to the next (unmasked steps 0). Column first + i gets value after i calls of
+// step_all_fields; a span procedure that steps otherwise gets other bits.
+template <typename SpanProc>
 void scan_span(int row, const ScanVertex& left, const ScanVertex& right, const ScanWindow& window,
-               PixelProc&& pixel, uint16_t mask)
+               SpanProc&& span, uint16_t mask)
 {
     mask &= static_cast<uint16_t>(~(1u << FIELD_SX));
     // Computed in double and clamped before the conversion, so that a far-off or NaN edge
@@ -79,18 +85,15 @@ void scan_span(int row, const ScanVertex& left, const ScanVertex& right, const S
         return;
 
     const int first_column = static_cast<int>(first);
-    const int last_column = static_cast<int>(last);
     ScanVertex value;
     ScanVertex increment;
     span_setup(left, right, first_column, mask, value, increment);
-    for (int column = first_column; column <= last_column; ++column) {
-        pixel(column, row, static_cast<const ScanVertex&>(value));
-        step_all_fields(value, increment);
-    }
+    span(row, first_column, static_cast<int>(last), value, static_cast<const ScanVertex&>(increment));
 }
 
-template <typename PixelProc>
-void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&& pixel)
+// Scans the polygon span by span (see scan_span): rows bottom-up, each row's span once.
+template <typename SpanProc>
+void poly_scan_spans(const ScanPolygon& polygon, const ScanWindow& window, SpanProc&& span)
 {
     const int bottom = scan_bottom_vertex(polygon);
     if (bottom < 0)
@@ -133,15 +136,29 @@ void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&&
             // Rows below the window are not drawn, but the cursors still step through them.
             if (y >= window.y0) {
                 if (higher_value.sx < lower_value.sx)
-                    scan_span(y, higher_value, lower_value, window, pixel, mask);
+                    scan_span(y, higher_value, lower_value, window, span, mask);
                 else
-                    scan_span(y, lower_value, higher_value, window, pixel, mask);
+                    scan_span(y, lower_value, higher_value, window, span, mask);
             }
             ++y;
             step_all_fields(lower_value, lower_step);
             step_all_fields(higher_value, higher_step);
         }
     }
+}
+
+// Scans the polygon pixel by pixel: pixel(column, row, vertex) for every pixel, in the order
+// of the spans, each span left to right.
+template <typename PixelProc>
+void poly_scan(const ScanPolygon& polygon, const ScanWindow& window, PixelProc&& pixel)
+{
+    poly_scan_spans(polygon, window,
+                    [&pixel](int row, int first, int last, ScanVertex value, const ScanVertex& increment) {
+                        for (int column = first; column <= last; ++column) {
+                            pixel(column, row, static_cast<const ScanVertex&>(value));
+                            step_all_fields(value, increment);
+                        }
+                    });
 }
 
 } // namespace sw::render

@@ -6,6 +6,7 @@
 #include "render/poly_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -55,6 +56,17 @@ std::string format(const char* format, ...)
     if (n < 0)
         return {};
     return std::string(text, static_cast<size_t>(std::min<int>(n, sizeof text - 1)));
+}
+
+// The depth of the surface point (x, y, z) seen from eye; false for none (NaN).
+inline bool point_depth(const view::Vector& eye, float x, float y, float z, uint16_t& depth)
+{
+    const view::Vector to_eye = eye - view::Vector{x, y, z};
+    const float scaled = DEPTH_SCALE * std::sqrt(view::dot(to_eye, to_eye));
+    if (std::isnan(scaled))
+        return false;
+    depth = scaled < 65535.0f ? static_cast<uint16_t>(scaled) : FAR_DEPTH;
+    return true;
 }
 
 enum MessageKind : int { BAD_COORDINATE, BAD_NORMAL, BAD_VECTOR };
@@ -169,8 +181,11 @@ void Renderer::scan_projected(const ScanPolygon& polygon, int64_t index)
     window_.y0 = to_window_row(half_height - last);
     window_.y1 = to_window_row(half_height - first);
     forget_row();
-    poly_scan(polygon, window_,
-              [this](int column, int row, const ScanVertex& vertex) { scan_pixel(column, row, vertex); });
+    poly_scan_spans(
+        polygon, window_,
+        [this](int row, int first, int last, const ScanVertex& value, const ScanVertex& increment) {
+            scan_span_pixels(row, first, last, value, increment);
+        });
     shade_pending();
 }
 
@@ -199,44 +214,128 @@ void Renderer::scan_pixel(int column, int row, const ScanVertex& vertex)
         return;
     }
 
-    const view::Vector point{vertex.x, vertex.y, vertex.z};
-    const view::Vector to_eye = lighting_.eye - point;
-    const float scaled = DEPTH_SCALE * std::sqrt(view::dot(to_eye, to_eye));
-    if (std::isnan(scaled))
+    uint16_t depth;
+    if (!point_depth(lighting_.eye, vertex.x, vertex.y, vertex.z, depth))
         return;
-    const uint16_t depth = scaled < 65535.0f ? static_cast<uint16_t>(scaled) : FAR_DEPTH;
     // The depth test and the buffer writes in one: a pixel outside the band is hidden.
     if (screen_row != cached_row_)
         cache_row(screen_row);
     if (!cached_depths_ || col >= bands_->screen_width)
         return;
-    uint16_t& stored_depth = cached_depths_[col];
-    if (!(stored_depth > depth))
+    if (!(cached_depths_[col] > depth))
         return;
+    take_nearer(col, screen_row, depth, vertex.x, vertex.y, vertex.z, vertex.nx, vertex.ny, vertex.nz);
+}
 
-    const float s = view::dot({vertex.nx, vertex.ny, vertex.nz}, {vertex.nx, vertex.ny, vertex.nz});
+void Renderer::take_nearer(int col, int screen_row, uint16_t depth, float x, float y, float z, float nx,
+                           float ny, float nz)
+{
+    const float s = view::dot({nx, ny, nz}, {nx, ny, nz});
     // NaN fails the test too: such a normal cannot be lit either.
     if (!(std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH)) {
         if (!reported_bad_normal_) {
             shade_pending();
             emit(BAD_NORMAL, col, screen_row,
-                 format("Bad normal on triangle: <%f, %f, %f> -> %f\n", vertex.nx, vertex.ny, vertex.nz, s));
+                 format("Bad normal on triangle: <%f, %f, %f> -> %f\n", nx, ny, nz, s));
             reported_bad_normal_ = true;
         }
         return;
     }
 
-    stored_depth = depth;
+    cached_depths_[col] = depth;
     const int i = batch_.count++;
-    batch_.px[i] = vertex.x;
-    batch_.py[i] = vertex.y;
-    batch_.pz[i] = vertex.z;
-    batch_.nx[i] = vertex.nx;
-    batch_.ny[i] = vertex.ny;
-    batch_.nz[i] = vertex.nz;
+    batch_.px[i] = x;
+    batch_.py[i] = y;
+    batch_.pz[i] = z;
+    batch_.nx[i] = nx;
+    batch_.ny[i] = ny;
+    batch_.nz[i] = nz;
     pending_[i] = {static_cast<int16_t>(col), static_cast<int16_t>(screen_row), cached_colors_ + 3 * col};
     if (batch_.count == ShadeBatch::CAPACITY)
         shade_pending();
+}
+
+void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, const ScanVertex& increment)
+{
+    const int view_width = view_.view_width;
+    const int view_height = view_.view_height;
+    const int screen_row = view_height / 2 - row;
+    const int first_col = first + view_width / 2;
+    const int last_col = last + view_width / 2;
+    // A span that reaches outside the picture goes pixel by pixel: scan_pixel skips or reports
+    // those pixels.
+    if (screen_row < 0 || screen_row >= view_height || first_col < 0 || last_col >= view_width) {
+        for (int column = first; column <= last; ++column) {
+            scan_pixel(column, row, value);
+            step_all_fields(value, increment);
+        }
+        return;
+    }
+    // Pixels outside the band, or right of the buffers' width, are hidden.
+    if (screen_row != cached_row_)
+        cache_row(screen_row);
+    if (!cached_depths_)
+        return;
+    const int end_col = std::min(last_col, bands_->screen_width - 1);
+
+    // A few dozen pixels at a time: their interpolated vertices, their depths, and which of
+    // them are nearer than what is stored (bit i for pixel col + i).
+    constexpr int GROUP = 64;
+    alignas(16) float x[GROUP], y[GROUP], z[GROUP], nx[GROUP], ny[GROUP], nz[GROUP];
+    alignas(16) int32_t depth[GROUP];
+    for (int col = first_col; col <= end_col;) {
+        const int n = std::min(GROUP, end_col - col + 1);
+        for (int i = 0; i < n; ++i) {
+            x[i] = value.x, y[i] = value.y, z[i] = value.z;
+            nx[i] = value.nx, ny[i] = value.ny, nz[i] = value.nz;
+            step_all_fields(value, increment);
+        }
+        uint64_t nearer = 0;
+        int i = 0;
+#if defined(__SSE2__)
+        // point_depth in the same float operations, four at a time.
+        const __m128 eye_x = _mm_set1_ps(lighting_.eye.x);
+        const __m128 eye_y = _mm_set1_ps(lighting_.eye.y);
+        const __m128 eye_z = _mm_set1_ps(lighting_.eye.z);
+        const __m128 scale = _mm_set1_ps(DEPTH_SCALE);
+        const __m128 limit = _mm_set1_ps(65535.0f);
+        const __m128i far_depth = _mm_set1_epi32(FAR_DEPTH);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 tx = _mm_sub_ps(eye_x, _mm_load_ps(x + i));
+            const __m128 ty = _mm_sub_ps(eye_y, _mm_load_ps(y + i));
+            const __m128 tz = _mm_sub_ps(eye_z, _mm_load_ps(z + i));
+            const __m128 squared =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz));
+            const __m128 scaled = _mm_mul_ps(scale, _mm_sqrt_ps(squared));
+            const __m128i below = _mm_castps_si128(_mm_cmplt_ps(scaled, limit));
+            const __m128i d = _mm_or_si128(_mm_and_si128(below, _mm_cvttps_epi32(scaled)),
+                                           _mm_andnot_si128(below, far_depth));
+            const __m128i stored = _mm_unpacklo_epi16(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cached_depths_ + col + i)),
+                _mm_setzero_si128());
+            // A NaN depth is never nearer.
+            const __m128 wins =
+                _mm_and_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(stored, d)), _mm_cmpord_ps(scaled, scaled));
+            _mm_store_si128(reinterpret_cast<__m128i*>(depth + i), d);
+            nearer |= static_cast<uint64_t>(_mm_movemask_ps(wins)) << i;
+        }
+#endif
+        for (; i < n; ++i) {
+            uint16_t d;
+            if (point_depth(lighting_.eye, x[i], y[i], z[i], d) && cached_depths_[col + i] > d) {
+                depth[i] = d;
+                nearer |= uint64_t{1} << i;
+            }
+        }
+
+        // The rest of scan_pixel, pixel by pixel in column order.
+        for (; nearer; nearer &= nearer - 1) {
+            i = std::countr_zero(nearer);
+            take_nearer(col + i, screen_row, static_cast<uint16_t>(depth[i]), x[i], y[i], z[i], nx[i], ny[i],
+                        nz[i]);
+        }
+        col += n;
+    }
 }
 
 void Renderer::cache_row(int row)

@@ -130,6 +130,13 @@ private:
     // shading waits in the batch until shade_pending (at the latest at the end of the polygon;
     // before any message, so that messages keep their order).
     void scan_pixel(int column, int row, const ScanVertex& vertex);
+    // scan_pixel for every pixel of a span (poly_scan_spans): the depths are computed and
+    // tested several at a time, the rest pixel by pixel in column order.
+    void scan_span_pixels(int row, int first, int last, ScanVertex value, const ScanVertex& increment);
+    // The end of scan_pixel for a pixel (col, screen_row: screen columns and rows) nearer than
+    // what the band holds there: its normal tested, its depth stored, its shading queued.
+    void take_nearer(int col, int screen_row, uint16_t depth, float x, float y, float z, float nx, float ny,
+                     float nz);
     // Points the row cache at screen row (no buffers there: null). Band and buffers must not
     // change while the cache is in use: it is forgotten at the start of every polygon.
     void cache_row(int row);

@@ -475,9 +475,15 @@ struct ReferenceRender {
     }
 };
 
-TEST(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
+// Screens narrow and wide: spans of up to 64 pixels, and spans the renderer takes in several
+// groups.
+class RendererReference : public testing::TestWithParam<std::pair<int, int>> {};
+INSTANTIATE_TEST_SUITE_P(Sizes, RendererReference,
+                         testing::Values(std::pair{64, 48}, std::pair{301, 37}, std::pair{640, 20}));
+
+TEST_P(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
 {
-    constexpr int W = 64, H = 48;
+    const int W = GetParam().first, H = GetParam().second;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
     // Perspective: 40 pixels per unit at z = 0, w = 1 + z / 10.
@@ -504,13 +510,27 @@ TEST(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
         clear_band(renderer.bands());
         ReferenceRender reference(W, H, eye, lights);
 
+        ScanPolygon last;
         for (int q = 0; q < 30; ++q) {
+            const view::Vector color{0.5f + 0.5f * spread(rng), 0.5f + 0.5f * spread(rng),
+                                     0.5f + 0.5f * spread(rng)};
+            if (q % 10 == 5) {
+                // The last polygon again in another colour: every depth ties, the first stays.
+                reference.draw(last, m, color);
+                renderer.begin_surface(color);
+                ScanPolygon again = last;
+                renderer.render_polygon(again, m);
+                continue;
+            }
             // A quadrilateral around a random centre, some reaching past the screen's edges
-            // and in front of the near plane, with normals varying across it.
-            const view::Vector centre{1.2f * spread(rng), 0.9f * spread(rng), 3.0f + 5.0f * spread(rng)};
+            // and in front of the near plane, with normals varying across it; now and then one
+            // so far off that every depth is the farthest.
+            const float away = q % 10 == 8 ? 700.0f : 1.0f;
+            const view::Vector centre{1.2f * W / 64.0f * spread(rng) * away, 0.9f * spread(rng) * away,
+                                      3.0f + 5.0f * spread(rng) + (away - 1.0f) * 13.0f};
             ScanPolygon p;
             p.count = 4;
-            const float size = 0.2f + 0.5f * (spread(rng) + 1.0f);
+            const float size = (0.2f + 0.5f * (spread(rng) + 1.0f)) * away * (W > 64 ? 2.0f : 1.0f);
             const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (int i = 0; i < 4; ++i) {
                 ScanVertex& v = p.vertices[i];
@@ -521,8 +541,7 @@ TEST(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
                 v.ny = 0.4f * spread(rng);
                 v.nz = -1.0f;
             }
-            const view::Vector color{0.5f + 0.5f * spread(rng), 0.5f + 0.5f * spread(rng),
-                                     0.5f + 0.5f * spread(rng)};
+            last = p;
             reference.draw(p, m, color);
             renderer.begin_surface(color);
             renderer.render_polygon(p, m);
