@@ -172,6 +172,16 @@ private:
         if (!true_colors_.empty())
             true_colors_[index] = 0;
     }
+    // stamp for count pixels in a row from index on.
+    void stamp_run(size_t index, size_t count)
+    {
+        if (!hooked_)
+            return;
+        if (stamps_)
+            stamps_->set_run(index, count, stamp_value_);
+        if (!true_colors_.empty())
+            std::fill_n(true_colors_.begin() + static_cast<ptrdiff_t>(index), count, 0u);
+    }
     void update_hooks() { hooked_ = stamps_ != nullptr || !true_colors_.empty(); }
     bool inside_viewport(int x, int y) const
     {

@@ -83,17 +83,24 @@ void Screen::fill_poly(std::span<const Point> points)
         std::vector<double> crossings;
         for (int y = first_row; y <= last_row; ++y) {
             row_crossings(points, y, crossings);
-            uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+            const size_t row_start = static_cast<size_t>(y) * static_cast<size_t>(width_);
+            uint8_t* row = pixels_.data() + row_start;
+            // The pattern's row in colours, by x & 7.
+            uint8_t colors[8];
+            for (int bit = 0; bit < 8; ++bit)
+                colors[bit] = bitmap_bit(pattern, bit, y & 7) ? fill : uint8_t{0};
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
                 // Pixel centres x with crossings[k] <= x < crossings[k + 1].
                 const double from = std::clamp(std::ceil(crossings[k]), clip_left, clip_right);
                 const double to = std::clamp(std::ceil(crossings[k + 1]) - 1.0, clip_left, clip_right);
                 const int x_first = std::max(static_cast<int>(from), viewport_.left);
                 const int x_last = std::min(static_cast<int>(to), viewport_.right);
-                for (int x = x_first; x <= x_last; ++x) {
-                    row[x] = bitmap_bit(pattern, x & 7, y & 7) ? fill : uint8_t{0};
-                    stamp(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x));
-                }
+                if (x_first > x_last)
+                    continue;
+                for (int x = x_first; x <= x_last; ++x)
+                    row[x] = colors[x & 7];
+                stamp_run(row_start + static_cast<size_t>(x_first),
+                          static_cast<size_t>(x_last - x_first + 1));
             }
         }
     }

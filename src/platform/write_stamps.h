@@ -41,6 +41,21 @@ public:
         else
             static_cast<uint16_t*>(narrow_.data())[index] = static_cast<uint16_t>(value);
     }
+    // set for count pixels from index on (index + count at most pixels).
+    void set_run(size_t index, size_t count, uint32_t value)
+    {
+        if (count == 0)
+            return;
+        std::fill(used_.begin() + static_cast<ptrdiff_t>(index >> CHUNK_BITS),
+                  used_.begin() + static_cast<ptrdiff_t>(((index + count - 1) >> CHUNK_BITS) + 1),
+                  uint8_t{1});
+        if (!wide_ && value > UINT16_MAX)
+            widen();
+        if (wide_)
+            std::fill_n(static_cast<uint32_t*>(wide_.data()) + index, count, value);
+        else
+            std::fill_n(static_cast<uint16_t*>(narrow_.data()) + index, count, static_cast<uint16_t>(value));
+    }
     uint32_t get(size_t index) const
     {
         if (!used_[index >> CHUNK_BITS])

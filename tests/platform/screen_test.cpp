@@ -228,10 +228,10 @@ TEST(ScreenTrueColor, ShadedPixelsKeepTheirColourBesideTheSameIndices)
     EXPECT_TRUE(shaded_plain.true_colors().empty());
 }
 
-// Every other write of a pixel takes exactly that pixel's true colour away. Which pixels an
-// operation writes is learnt from a screen without the layer whose pixels all start at a colour
-// the operation never draws in.
-TEST(ScreenTrueColor, EveryOtherWriteTakesAwayExactlyThePixelsItWrites)
+// Every other write of a pixel takes exactly that pixel's true colour away, and stamps exactly
+// that pixel. Which pixels an operation writes is learnt from a screen without the layer whose
+// pixels all start at a colour the operation never draws in.
+TEST(ScreenTrueColor, EveryOtherWriteTakesAwayAndStampsExactlyThePixelsItWrites)
 {
     constexpr int UNTOUCHED = 200;
     const std::array<Point, 4> quad{{{2, 1}, {13, 3}, {11, 10}, {1, 8}}};
@@ -277,6 +277,9 @@ TEST(ScreenTrueColor, EveryOtherWriteTakesAwayExactlyThePixelsItWrites)
         Screen plain(16, 12);
         shade_everything(layered, UNTOUCHED);
         shade_everything(plain, UNTOUCHED);
+        WriteStamps stamps(16 * 12);
+        layered.set_write_stamps(&stamps);
+        layered.set_write_stamp(5);
         for (Screen* s : {&layered, &plain}) {
             s->set_color(7);
             c.draw(*s);
@@ -290,6 +293,7 @@ TEST(ScreenTrueColor, EveryOtherWriteTakesAwayExactlyThePixelsItWrites)
                 ASSERT_EQ(layered.true_colors()[static_cast<size_t>(y * 16 + x)],
                           wrote ? 0u : pattern_color(x, y))
                     << x << ", " << y;
+                ASSERT_EQ(stamps.get(static_cast<size_t>(y * 16 + x)), wrote ? 5u : 0u) << x << ", " << y;
             }
         EXPECT_GT(written, 0);
         EXPECT_LT(written, 16 * 12);

@@ -45,6 +45,31 @@ TEST(WriteStamps, ANumberBeyondSixteenBitsKeepsEveryNumberSetBefore)
     EXPECT_EQ(stamps.get(3), 65535u);
 }
 
+// A run sets exactly its pixels, across chunk boundaries, in 16 bits and in 32.
+TEST(WriteStamps, ARunSetsExactlyItsPixels)
+{
+    const size_t pixels = 5 * WriteStamps::CHUNK;
+    WriteStamps stamps(pixels);
+    const size_t start = WriteStamps::CHUNK - 3;
+    stamps.set_run(start, WriteStamps::CHUNK + 6, 40); // the end of chunk 0 to the start of chunk 2
+    stamps.set_run(4 * WriteStamps::CHUNK, 0, 41);     // nothing
+    EXPECT_EQ(stamps.get(start - 1), 0u);
+    EXPECT_EQ(stamps.get(start), 40u);
+    EXPECT_EQ(stamps.get(2 * WriteStamps::CHUNK + 2), 40u);
+    EXPECT_EQ(stamps.get(2 * WriteStamps::CHUNK + 3), 0u);
+    EXPECT_EQ(stamps.get(4 * WriteStamps::CHUNK), 0u);
+
+    stamps.set_run(pixels - 2, 2, 70000); // the last two pixels, beyond 16 bits
+    EXPECT_EQ(stamps.get(pixels - 3), 0u);
+    EXPECT_EQ(stamps.get(pixels - 2), 70000u);
+    EXPECT_EQ(stamps.get(pixels - 1), 70000u);
+    EXPECT_EQ(stamps.get(start), 40u) << "lost in the move to 32 bits";
+    stamps.set_run(start + 1, 1, 71000);
+    EXPECT_EQ(stamps.get(start), 40u);
+    EXPECT_EQ(stamps.get(start + 1), 71000u);
+    EXPECT_EQ(stamps.get(start + 2), 40u);
+}
+
 TEST(PageMemory, ComesZeroFilledAndMovesItsOwnership)
 {
     for (const bool populate : {false, true}) {
