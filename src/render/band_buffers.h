@@ -9,7 +9,8 @@
 //
 // The buffers exist only during one render: the renderer that render_picture makes for it holds
 // them, and they go with it; their memory is kept for the next render (up to 64 MiB), which then
-// maps no new pages. Rows are screen rows, 0 at the top.
+// maps no new pages. Before the first render the memory can be made ready on a thread of its
+// own (prepare_band_memory). Rows are screen rows, 0 at the top.
 #pragma once
 
 #include "platform/page_memory.h"
@@ -36,8 +37,12 @@ struct BandBuffers {
     platform::PageMemory memory;
     std::vector<uint16_t*> depth_blocks;
     std::vector<uint8_t*> color_blocks;
-    // Every colour byte is still 0 as the allocation gave it: the first clear leaves them be.
+    // What the memory holds as the allocation gave it, for the first clear to leave be: every
+    // colour byte 0, every depth DEPTH_CLEAR (the memory was prepared).
     bool colors_zero = false;
+    bool depths_clear = false;
+    // Every page is mapped already (see platform/page_memory.h).
+    bool mapped = false;
     int32_t block_count = 0;
     int32_t rows_per_block = 0;
     int32_t pixels_per_block = 0;
@@ -61,15 +66,26 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
 // Frees every block at once and leaves no band selected.
 void release_band_buffers(BandBuffers& bands);
 
+// Starts making ready, on a thread of its own, the memory of one band over a screen of
+// screen_width x screen_height pixels: mapped, every depth DEPTH_CLEAR and every colour 0. The
+// next allocate_band_buffers for that screen takes it so and needs no clearing; one that comes
+// before the thread has begun goes without (the thread then does nothing), one that comes while
+// it works waits for it. For a render on more than one thread, soon after: the calling thread
+// goes on at once (loading a scene, drawing) while another core does the mapping.
+void prepare_band_memory(int screen_width, int screen_height);
+// Waits until a preparation asked for has begun and ended.
+void wait_for_band_preparation();
+
 // Bands needed to cover the screen (0 without buffers).
 int32_t band_count(const BandBuffers& bands);
 // Makes band number band (0 = top) the current one.
 void select_band(BandBuffers& bands, int32_t band);
-// Every depth to DEPTH_CLEAR and every colour byte to 0.
+// Every depth to DEPTH_CLEAR and every colour byte to 0 (what already is, is left be).
 void clear_band(BandBuffers& bands);
 // clear_band for one row of the current band (a screen row; nothing outside the band), for
 // renderers that share the band and clear each its own rows. The colours are left as they
-// are while colors_zero holds: the owner of the buffers clears that flag when all are done.
+// are while colors_zero holds, the depths while depths_clear holds: the owner of the buffers
+// clears those flags when all are done.
 void clear_band_row(BandBuffers& bands, int32_t row);
 
 // The current band's rows that lie on the screen (band_first_row up to the smaller of

@@ -159,15 +159,14 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     bool drawn = false;
 
     // The band is cleared by whichever threads are free, a few rows at a time: the other
-    // threads start at once and clear it while this one draws the surfaces into the recording
-    // (a first clear maps the band's pages, the dearest part of it), then this one helps.
-    // Writing every colour byte too maps the colour pages now rather than during the shading.
-    const bool fresh_memory = bands.colors_zero;
-    bands.colors_zero = false;
+    // threads start at once and clear it while this one draws the surfaces into the recording,
+    // then this one helps. Prepared memory (prepare_band_memory) is clear already.
+    const bool fresh_memory = !bands.mapped;
     constexpr int32_t CLEAR_ROWS = 8;
     const int32_t band_rows = bands.band_last_row - bands.band_first_row + 1;
-    std::atomic<int32_t> next_clear{bands.band_first_row};
-    std::atomic<int32_t> rows_cleared{0};
+    const bool clear = bands.colors_zero && bands.depths_clear;
+    std::atomic<int32_t> next_clear{clear ? bands.band_last_row + 1 : bands.band_first_row};
+    std::atomic<int32_t> rows_cleared{clear ? band_rows : 0};
     const auto clear_some = [&] {
         for (int32_t row; (row = next_clear.fetch_add(CLEAR_ROWS)) <= bands.band_last_row;) {
             const int32_t last = std::min(row + CLEAR_ROWS - 1, bands.band_last_row);
@@ -266,6 +265,9 @@ void render_band_threaded(platform::Screen& screen, const platform::ScreenGeomet
     run(0);
     for (std::thread& thread : threads)
         thread.join();
+    bands.colors_zero = false;
+    bands.depths_clear = false;
+    bands.mapped = true;
     if (on_screen)
         screen.changed();
     for (const std::exception_ptr& failure : failures)

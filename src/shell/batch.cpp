@@ -335,6 +335,8 @@ int run_batch(const BatchOptions& options)
 
     App app(console);
     app.threads = options.threads;
+    if (any_picture && !options.wireframe)
+        prepare_render(app, options.width, options.height); // while the scene loads
     app.video = render::init_video(app.screen, LOAD_MODE);
     set_defaults(app);
     if (!load_scene_file(app, options.scene_file))

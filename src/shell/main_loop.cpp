@@ -115,6 +115,7 @@ StartResult start_up(App& app, const StartOptions& options)
     if (!mode)
         return StartResult::NoVideoMode;
     app.video = render::init_video(app.screen, *mode);
+    prepare_render(app, app.screen.width(), app.screen.height());
     // A shaded render shows in its 24-bit colours where the console can show them.
     app.screen.keep_true_color(app.console.shows_true_color());
     app.console.return_to_graphics();

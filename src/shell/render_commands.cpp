@@ -64,6 +64,12 @@ std::vector<render::DrawSurface> scene_surfaces(App& app)
 
 } // namespace
 
+void prepare_render(const App& app, int width, int height)
+{
+    if (render_threads(app) > 1)
+        render::prepare_band_memory(width, height);
+}
+
 void render_to_screen(App& app)
 {
     const objects::SceneObject* current = app.state.current_object;

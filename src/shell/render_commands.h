@@ -24,6 +24,11 @@ void render_to_file(App& app, const std::string& name = "data.tga");
 // of at most app.band_block_limit block pairs.
 render::RenderStatus render_scene_bands(App& app, std::function<void(const render::BandBuffers&)> take_band);
 
+// Starts making ready, on another core, the memory of the next shaded render of a picture of
+// width x height (render::prepare_band_memory), when the renders use more than one thread:
+// for a render soon to come, while this thread goes on (loading a scene, drawing).
+void prepare_render(const App& app, int width, int height);
+
 // Key 's': with objects, the whole scene into the file when show_all is on, otherwise the
 // current object onto the screen.
 void render_key(App& app);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <span>
+#include <thread>
 
 namespace sw::render {
 namespace {
@@ -144,6 +146,78 @@ TEST(BandBuffers, MemoryKeptFromTheLastRenderIsClearedLikeNew)
                   static_cast<ptrdiff_t>(pixels));
         release_band_buffers(bands);
     }
+}
+
+// Leaves the spare memory of a released 640x480 band with every depth and colour byte 7.
+void leave_dirty_memory()
+{
+    BandBuffers used;
+    ASSERT_TRUE(allocate_band_buffers(used, 640, 480, ONE_BAND_BLOCKS));
+    select_band(used, 0);
+    clear_band(used);
+    const size_t pixels = static_cast<size_t>(used.block_count) * used.pixels_per_block;
+    std::fill_n(used.depth_blocks[0], pixels, uint16_t{7});
+    std::fill_n(used.color_blocks[0], 3 * pixels, uint8_t{7});
+}
+
+// Whether every depth of the band's blocks is DEPTH_CLEAR and every colour byte 0.
+bool band_is_clear(const BandBuffers& bands)
+{
+    const size_t pixels = static_cast<size_t>(bands.block_count) * bands.pixels_per_block;
+    return std::all_of(bands.depth_blocks[0], bands.depth_blocks[0] + pixels,
+                       [](uint16_t d) { return d == DEPTH_CLEAR; }) &&
+           std::all_of(bands.color_blocks[0], bands.color_blocks[0] + 3 * pixels,
+                       [](uint8_t c) { return c == 0; });
+}
+
+// Prepared memory comes mapped and clear, whatever the last render left in the memory kept;
+// prepared for another screen it counts as used, and clearing makes it right.
+TEST(BandBuffers, PreparedMemoryComesClearForItsScreenOnly)
+{
+    leave_dirty_memory();
+    prepare_band_memory(640, 480);
+    wait_for_band_preparation();
+    {
+        BandBuffers bands;
+        ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, ONE_BAND_BLOCKS, false));
+        EXPECT_TRUE(bands.depths_clear);
+        EXPECT_TRUE(bands.colors_zero);
+        EXPECT_TRUE(bands.mapped);
+        EXPECT_TRUE(band_is_clear(bands));
+    }
+    leave_dirty_memory();
+    prepare_band_memory(640, 480);
+    wait_for_band_preparation();
+    BandBuffers smaller;
+    ASSERT_TRUE(allocate_band_buffers(smaller, 320, 200, ONE_BAND_BLOCKS, false));
+    EXPECT_FALSE(smaller.depths_clear) << "laid out for 640x480, not for this screen";
+    select_band(smaller, 0);
+    for (int32_t row = smaller.band_first_row; row <= smaller.band_last_row; ++row)
+        clear_band_row(smaller, row);
+    EXPECT_TRUE(band_is_clear(smaller));
+}
+
+// An allocation that comes at any moment of a preparation gets memory it may trust: whatever
+// its flags say is so, and a clear makes it all clear.
+TEST(BandBuffers, AnAllocationAtAnyMomentOfAPreparationIsSound)
+{
+    int prepared = 0;
+    for (int round = 0; round < 40; ++round) {
+        leave_dirty_memory();
+        prepare_band_memory(640, 480);
+        if (round % 2)
+            std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+        BandBuffers bands;
+        ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, ONE_BAND_BLOCKS, false));
+        prepared += bands.depths_clear;
+        if (bands.depths_clear) {
+            ASSERT_TRUE(band_is_clear(bands)) << "round " << round;
+        }
+        select_band(bands, 0);
+        clear_band(bands);
+        ASSERT_TRUE(band_is_clear(bands)) << "round " << round;
+    }
+    EXPECT_GT(prepared, 0) << "the preparation never came in time";
 }
 
 // A distinct colour for every pixel: red = row, green = column, blue = 7 (bytes).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -297,9 +298,14 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
         const Result one = render(MAX_BLOCK_PAIRS, 1);
         const Result banded = render(1, 1);
         EXPECT_TRUE(banded.file == one.file);
-        for (int threads : {2, 3, 4}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads");
-            const Result shared = render(MAX_BLOCK_PAIRS, threads);
+        for (int threads : {2, 3, 4, -2}) {
+            SCOPED_TRACE(testing::Message() << std::abs(threads) << " threads"
+                                            << (threads < 0 ? " on memory prepared for the render" : ""));
+            if (threads < 0) {
+                prepare_band_memory(WIDTH, HEIGHT);
+                wait_for_band_preparation();
+            }
+            const Result shared = render(MAX_BLOCK_PAIRS, std::abs(threads));
             EXPECT_TRUE(shared.file == one.file);
             EXPECT_TRUE(shared.screen == one.screen);
             EXPECT_EQ(shared.messages, one.messages);
