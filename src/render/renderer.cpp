@@ -242,6 +242,12 @@ void Renderer::take_nearer(int col, int screen_row, uint16_t depth, float x, flo
         return;
     }
 
+    queue_pixel(col, screen_row, depth, x, y, z, nx, ny, nz);
+}
+
+inline void Renderer::queue_pixel(int col, int screen_row, uint16_t depth, float x, float y, float z,
+                                  float nx, float ny, float nz)
+{
     cached_depths_[col] = depth;
     const int i = batch_.count++;
     batch_.px[i] = x;
@@ -277,9 +283,11 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
     if (!cached_depths_)
         return;
     const int end_col = std::min(last_col, bands_->screen_width - 1);
+    constexpr float normal_limit_float = view::float_not_below(view::MIN_SQUARED_LENGTH);
 
-    // A few dozen pixels at a time: their interpolated vertices, their depths, and which of
-    // them are nearer than what is stored (bit i for pixel col + i).
+    // A few dozen pixels at a time: their interpolated vertices (the fields the pixels use,
+    // each stepped as step_all_fields steps it), their depths, which of them are nearer than
+    // what is stored (bit i for pixel col + i) and which of those have a normal too short.
     constexpr int GROUP = 64;
     alignas(16) float x[GROUP], y[GROUP], z[GROUP], nx[GROUP], ny[GROUP], nz[GROUP];
     alignas(16) int32_t depth[GROUP];
@@ -288,9 +296,11 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
         for (int i = 0; i < n; ++i) {
             x[i] = value.x, y[i] = value.y, z[i] = value.z;
             nx[i] = value.nx, ny[i] = value.ny, nz[i] = value.nz;
-            step_all_fields(value, increment);
+            value.x += increment.x, value.y += increment.y, value.z += increment.z;
+            value.nx += increment.nx, value.ny += increment.ny, value.nz += increment.nz;
         }
         uint64_t nearer = 0;
+        uint64_t short_normal = 0;
         int i = 0;
 #if defined(__SSE2__)
         // point_depth in the same float operations, four at a time.
@@ -300,6 +310,7 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
         const __m128 scale = _mm_set1_ps(DEPTH_SCALE);
         const __m128 limit = _mm_set1_ps(65535.0f);
         const __m128i far_depth = _mm_set1_epi32(FAR_DEPTH);
+        const __m128 normal_limit = _mm_set1_ps(normal_limit_float);
         for (; i + 4 <= n; i += 4) {
             const __m128 tx = _mm_sub_ps(eye_x, _mm_load_ps(x + i));
             const __m128 ty = _mm_sub_ps(eye_y, _mm_load_ps(y + i));
@@ -318,6 +329,13 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
                 _mm_and_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(stored, d)), _mm_cmpord_ps(scaled, scaled));
             _mm_store_si128(reinterpret_cast<__m128i*>(depth + i), d);
             nearer |= static_cast<uint64_t>(_mm_movemask_ps(wins)) << i;
+            // take_nearer's test of the normal: s >= NORMALIZE_LIMIT_FLOAT exactly when
+            // double(s) >= MIN_SQUARED_LENGTH; s is a sum of squares, never below 0.
+            const __m128 ux = _mm_load_ps(nx + i), uy = _mm_load_ps(ny + i), uz = _mm_load_ps(nz + i);
+            const __m128 length =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)), _mm_mul_ps(uz, uz));
+            const __m128 usable = _mm_cmpge_ps(length, normal_limit);
+            short_normal |= static_cast<uint64_t>(_mm_movemask_ps(_mm_andnot_ps(usable, wins))) << i;
         }
 #endif
         for (; i < n; ++i) {
@@ -325,13 +343,23 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
             if (point_depth(lighting_.eye, x[i], y[i], z[i], d) && cached_depths_[col + i] > d) {
                 depth[i] = d;
                 nearer |= uint64_t{1} << i;
+                if (!(view::dot({nx[i], ny[i], nz[i]}, {nx[i], ny[i], nz[i]}) >= normal_limit_float))
+                    short_normal |= uint64_t{1} << i;
             }
         }
 
-        // The rest of scan_pixel, pixel by pixel in column order.
+        // The rest of scan_pixel, pixel by pixel in column order; by take_nearer, which reports,
+        // where a normal is too short.
+        if (short_normal != 0) {
+            for (; nearer; nearer &= nearer - 1) {
+                i = std::countr_zero(nearer);
+                take_nearer(col + i, screen_row, static_cast<uint16_t>(depth[i]), x[i], y[i], z[i], nx[i],
+                            ny[i], nz[i]);
+            }
+        }
         for (; nearer; nearer &= nearer - 1) {
             i = std::countr_zero(nearer);
-            take_nearer(col + i, screen_row, static_cast<uint16_t>(depth[i]), x[i], y[i], z[i], nx[i], ny[i],
+            queue_pixel(col + i, screen_row, static_cast<uint16_t>(depth[i]), x[i], y[i], z[i], nx[i], ny[i],
                         nz[i]);
         }
         col += n;

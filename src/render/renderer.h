@@ -137,6 +137,9 @@ private:
     // what the band holds there: its normal tested, its depth stored, its shading queued.
     void take_nearer(int col, int screen_row, uint16_t depth, float x, float y, float z, float nx, float ny,
                      float nz);
+    // The end of take_nearer: the depth stored, the shading queued.
+    void queue_pixel(int col, int screen_row, uint16_t depth, float x, float y, float z, float nx, float ny,
+                     float nz);
     // Points the row cache at screen row (no buffers there: null). Band and buffers must not
     // change while the cache is in use: it is forgotten at the start of every polygon.
     void cache_row(int row);

@@ -457,7 +457,7 @@ struct ReferenceRender {
                 return;
             view::Vector n{v.nx, v.ny, v.nz};
             const float s = view::dot(n, n);
-            if (std::fabs(s) < 1e-5f)
+            if (!(std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH))
                 return;
             const float l = std::sqrt(s);
             n = {n.x / l, n.y / l, n.z / l};
@@ -493,8 +493,10 @@ TEST_P(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
     m.m[2][2] = 1.0f;
     m.m[2][3] = 0.1f;
     m.m[3][3] = 1.0f;
+    int bad_normals = 0;
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
+        test::MessageCapture messages;
         const view::Vector eye{0.0f, 0.0f, -10.0f};
         const std::vector<view::Vector> lights{{3.0f * spread(rng), 3.0f, -4.0f},
                                                {-2.0f, spread(rng), -6.0f}};
@@ -541,6 +543,16 @@ TEST_P(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
                 v.ny = 0.4f * spread(rng);
                 v.nz = -1.0f;
             }
+            if (q % 7 == 3) {
+                // Normals about as long as the shortest that can be lit, some pixels' shorter:
+                // those are left out and reported.
+                const float scale[4] = {0.001f, 0.005f, 0.003f, 0.002f};
+                for (int i = 0; i < 4; ++i) {
+                    p.vertices[i].nx *= scale[i];
+                    p.vertices[i].ny *= scale[i];
+                    p.vertices[i].nz *= scale[i];
+                }
+            }
             last = p;
             reference.draw(p, m, color);
             renderer.begin_surface(color);
@@ -563,7 +575,9 @@ TEST_P(RendererReference, RandomScenesComeOutAsThePlainAlgorithmDrawsThem)
         }
         EXPECT_GT(drawn, W * H / 4);
         EXPECT_EQ(differences, 0);
+        bad_normals += messages.text().find("Bad normal") != std::string::npos;
     }
+    EXPECT_GT(bad_normals, 5) << "pixels whose normals are too short";
 }
 
 } // namespace
