@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sw::render {
@@ -263,13 +264,15 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
             std::vector<uint8_t> screen;
             std::string messages;
         };
-        auto render = [&](int block_limit, int threads) {
+        auto render = [&](int block_limit, int threads, bool slow = false) {
             DriverFixture f;
             f.lights = {{light_x, light_y, 0.0f}, {100.0f, 40.0f, 30.0f}};
             for (size_t s = 0; s < scene.size(); ++s) {
-                f.surfaces.push_back([&f, &scene, s](PolygonRenderer& renderer) {
+                f.surfaces.push_back([&f, &scene, s, slow](PolygonRenderer& renderer) {
                     const Surface& surface = scene[s];
                     for (size_t k = 0; k <= surface.quads.size(); ++k) {
+                        if (slow) // the other threads are there while this one records
+                            std::this_thread::sleep_for(std::chrono::microseconds(100));
                         if (static_cast<int>(k) == surface.print_before)
                             platform::message("surface %zu before polygon %zu\n", s, k);
                         if (k == surface.quads.size())
@@ -298,14 +301,20 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
         const Result one = render(MAX_BLOCK_PAIRS, 1);
         const Result banded = render(1, 1);
         EXPECT_TRUE(banded.file == one.file);
-        for (int threads : {2, 3, 4, -2}) {
-            SCOPED_TRACE(testing::Message() << std::abs(threads) << " threads"
-                                            << (threads < 0 ? " on memory prepared for the render" : ""));
-            if (threads < 0) {
+        struct Way {
+            int threads;
+            bool prepared; // on band memory made ready beforehand
+            bool slow;     // the surfaces drawn slowly: every thread waits for the recording
+        };
+        for (const Way way : {Way{2, false, false}, Way{3, false, false}, Way{4, false, false},
+                              Way{2, true, false}, Way{2, false, true}, Way{3, true, true}}) {
+            SCOPED_TRACE(testing::Message() << way.threads << " threads" << (way.prepared ? ", prepared" : "")
+                                            << (way.slow ? ", slow" : ""));
+            if (way.prepared) {
                 prepare_band_memory(WIDTH, HEIGHT);
                 wait_for_band_preparation();
             }
-            const Result shared = render(MAX_BLOCK_PAIRS, std::abs(threads));
+            const Result shared = render(MAX_BLOCK_PAIRS, way.threads, way.slow);
             EXPECT_TRUE(shared.file == one.file);
             EXPECT_TRUE(shared.screen == one.screen);
             EXPECT_EQ(shared.messages, one.messages);
@@ -318,6 +327,48 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
     EXPECT_GT(bad_normals, 3);
     EXPECT_GT(bad_vectors, 3);
     EXPECT_GT(printed, 3);
+}
+
+// More polygons than the recording has room for at first: it grows, and the picture is that
+// of one thread.
+TEST(RenderDriver, ARecordingThatOutgrowsItsFirstRoomGivesThePictureOfOneThread)
+{
+    test::TempDir dir;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-318.0f, 314.0f), y(-23.0f, 19.0f), depth(-1.0f, 1.0f);
+    struct Quad {
+        float x, y, z;
+    };
+    std::vector<Quad> quads(5000);
+    for (Quad& q : quads)
+        q = {x(rng), y(rng), depth(rng)};
+    auto render = [&](int threads) {
+        DriverFixture f;
+        f.lights = {{0.0f, 0.0f, 20.0f}};
+        f.surfaces.push_back([&f, &quads](PolygonRenderer& renderer) {
+            for (size_t k = 0; k < quads.size(); ++k) {
+                const Quad& q = quads[k];
+                ScanPolygon p;
+                p.count = 4;
+                const float corners[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+                for (int i = 0; i < 4; ++i)
+                    p.vertices[i].set_surface(q.x + corners[i][0], q.y + corners[i][1], q.z, 0.1f * q.z, 0.0f,
+                                              1.0f);
+                renderer.begin_surface({0.5f + 0.4f * q.z, 0.5f, 0.5f - 0.4f * q.z});
+                renderer.render_polygon(p, f.view.transformation.forward);
+            }
+        });
+        const std::filesystem::path file = dir / "picture.tga";
+        EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), MAX_BLOCK_PAIRS, threads),
+                  RenderStatus::Done);
+        return std::pair{test::read_file(file), f.screen.pixels()};
+    };
+    const auto one = render(1);
+    for (int round = 0; round < 3; ++round) {
+        const auto shared = render(2);
+        EXPECT_TRUE(shared.first == one.first) << "round " << round;
+        EXPECT_TRUE(shared.second == one.second) << "round " << round;
+    }
 }
 
 // With the screen's true-colour layer on, every shaded pixel that nothing drew over later holds
