@@ -197,6 +197,8 @@ bool allocate_band_buffers(BandBuffers& bands, int screen_width, int screen_heig
     return true;
 }
 
+BandBuffers::~BandBuffers() { release_band_buffers(*this); }
+
 void release_band_buffers(BandBuffers& bands)
 {
     bands.depth_blocks.clear();

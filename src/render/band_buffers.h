@@ -53,6 +53,12 @@ struct BandBuffers {
     // The screen size the blocks were laid out for.
     int32_t screen_width = 0;
     int32_t screen_height = 0;
+
+    BandBuffers() = default;
+    BandBuffers(const BandBuffers&) = delete;
+    BandBuffers& operator=(const BandBuffers&) = delete;
+    // Keeps the memory for the next render (release_band_buffers).
+    ~BandBuffers();
 };
 
 // Gets as many block pairs as one band over the whole screen needs, at most block_limit (a

@@ -125,6 +125,7 @@ TEST(BandBuffers, MemoryKeptFromTheLastRenderIsClearedLikeNew)
         }
         BandBuffers bands;
         ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, ONE_BAND_BLOCKS));
+        EXPECT_FALSE(bands.colors_zero) << "the memory of the buffers gone was not kept";
         select_band(bands, 0);
         if (!by_rows) {
             clear_band(bands);
