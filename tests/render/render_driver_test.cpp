@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -176,6 +180,7 @@ TEST(RenderDriver, FailuresAbandonTheRenderOrAreReportedAtItsEnd)
         RenderStatus status;
         std::string message;
         bool drawn;
+        int threads = 1;
     };
     const Case cases[] = {
         {"no buffers", RenderOutput::ScreenAndFile, (dir / "never.tga").string(), 0, RenderStatus::NoBuffers,
@@ -184,6 +189,8 @@ TEST(RenderDriver, FailuresAbandonTheRenderOrAreReportedAtItsEnd)
          RenderStatus::CannotOpenFile, "Failed to open Targa file: " + unopenable + "\n", false},
         {"no space for the file", RenderOutput::ScreenAndFile, no_space, 1, RenderStatus::CannotWriteFile,
          "Failed to write Targa file: /dev/full\n", true},
+        {"no space for the file, two threads", RenderOutput::ScreenAndFile, no_space, MAX_BLOCK_PAIRS,
+         RenderStatus::CannotWriteFile, "Failed to write Targa file: /dev/full\n", true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +199,7 @@ TEST(RenderDriver, FailuresAbandonTheRenderOrAreReportedAtItsEnd)
         DriverFixture f;
         f.surfaces.push_back(f.rectangle(-100, -20, 100, 20));
         test::MessageCapture messages;
-        EXPECT_EQ(f.render(c.output, c.file, c.block_limit), c.status);
+        EXPECT_EQ(f.render(c.output, c.file, c.block_limit, c.threads), c.status);
         EXPECT_EQ(messages.text(), c.message);
         EXPECT_EQ(f.events.empty(), !c.drawn);
         EXPECT_EQ(f.screen_untouched(), !c.drawn);
@@ -264,7 +271,7 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
             std::vector<uint8_t> screen;
             std::string messages;
         };
-        auto render = [&](int block_limit, int threads, bool slow = false) {
+        auto render = [&](int block_limit, int threads, bool slow = false, bool pipe = false) {
             DriverFixture f;
             f.lights = {{light_x, light_y, 0.0f}, {100.0f, 40.0f, 30.0f}};
             for (size_t s = 0; s < scene.size(); ++s) {
@@ -292,11 +299,29 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
                     }
                 });
             }
-            const std::filesystem::path file = dir / "picture.tga";
+            // A pipe is written in place.
+            const std::filesystem::path file = dir / (pipe ? "pipe.tga" : "picture.tga");
+            std::string piped;
+            std::thread reader;
+            if (pipe) {
+                if (!std::filesystem::exists(file)) {
+                    EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+                }
+                reader = std::thread([&] {
+                    const int fd = open(file.c_str(), O_RDONLY);
+                    char buffer[4096];
+                    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;)
+                        piped.append(buffer, static_cast<size_t>(n));
+                    if (fd >= 0)
+                        close(fd);
+                });
+            }
             test::MessageCapture messages;
             EXPECT_EQ(f.render(RenderOutput::ScreenAndFile, file.string(), block_limit, threads),
                       RenderStatus::Done);
-            return Result{test::read_file(file), f.screen.pixels(), messages.text()};
+            if (pipe)
+                reader.join();
+            return Result{pipe ? piped : test::read_file(file), f.screen.pixels(), messages.text()};
         };
         const Result one = render(MAX_BLOCK_PAIRS, 1);
         const Result banded = render(1, 1);
@@ -305,16 +330,20 @@ TEST(RenderDriver, ThreadsGiveTheScreenFileAndMessagesOfOneThread)
             int threads;
             bool prepared; // on band memory made ready beforehand
             bool slow;     // the surfaces drawn slowly: every thread waits for the recording
+            bool pipe;     // into a pipe rather than a regular file
         };
-        for (const Way way : {Way{2, false, false}, Way{3, false, false}, Way{4, false, false},
-                              Way{2, true, false}, Way{2, false, true}, Way{3, true, true}}) {
-            SCOPED_TRACE(testing::Message() << way.threads << " threads" << (way.prepared ? ", prepared" : "")
-                                            << (way.slow ? ", slow" : ""));
+        for (const Way way :
+             {Way{2, false, false, false}, Way{3, false, false, false}, Way{4, false, false, false},
+              Way{2, true, false, false}, Way{2, false, true, false}, Way{3, true, true, false},
+              Way{2, false, false, true}}) {
+            SCOPED_TRACE(testing::Message()
+                         << way.threads << " threads" << (way.prepared ? ", prepared" : "")
+                         << (way.slow ? ", slow" : "") << (way.pipe ? ", into a pipe" : ""));
             if (way.prepared) {
                 prepare_band_memory(WIDTH, HEIGHT);
                 wait_for_band_preparation();
             }
-            const Result shared = render(MAX_BLOCK_PAIRS, way.threads, way.slow);
+            const Result shared = render(MAX_BLOCK_PAIRS, way.threads, way.slow, way.pipe);
             EXPECT_TRUE(shared.file == one.file);
             EXPECT_TRUE(shared.screen == one.screen);
             EXPECT_EQ(shared.messages, one.messages);
