@@ -56,7 +56,9 @@ struct App {
     explicit App(platform::Console& console_) : console(console_) {}
 
     platform::Console& console;
-    platform::Screen screen;
+    // One pixel until a video mode is set (render::init_video): nothing is drawn before, and a
+    // larger first screen would be mapped only to be given back.
+    platform::Screen screen{1, 1};
     render::Video video;
     view::ViewState view;
     ProgramState state;
