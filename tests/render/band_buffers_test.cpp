@@ -108,21 +108,25 @@ TEST(BandBuffers, ClearSetsEveryDepthFarAndEveryColourBlack)
     }
 }
 
+// Leaves the spare memory of a released 640x480 band with every depth and colour byte 7.
+void leave_dirty_memory()
+{
+    BandBuffers used;
+    ASSERT_TRUE(allocate_band_buffers(used, 640, 480, ONE_BAND_BLOCKS));
+    select_band(used, 0);
+    clear_band(used);
+    const size_t pixels = static_cast<size_t>(used.block_count) * used.pixels_per_block;
+    std::fill_n(used.depth_blocks[0], pixels, uint16_t{7});
+    std::fill_n(used.color_blocks[0], 3 * pixels, uint8_t{7});
+}
+
 // The memory of released buffers serves the next render, with what that render left in it:
 // the first clear must make it black and far again, every row clear its own row only.
 TEST(BandBuffers, MemoryKeptFromTheLastRenderIsClearedLikeNew)
 {
     for (const bool by_rows : {false, true}) {
         SCOPED_TRACE(by_rows ? "cleared row by row" : "cleared at once");
-        {
-            BandBuffers used;
-            ASSERT_TRUE(allocate_band_buffers(used, 640, 480, ONE_BAND_BLOCKS));
-            select_band(used, 0);
-            clear_band(used);
-            const size_t pixels = static_cast<size_t>(used.block_count) * used.pixels_per_block;
-            std::fill_n(used.depth_blocks[0], pixels, uint16_t{7});
-            std::fill_n(used.color_blocks[0], 3 * pixels, uint8_t{7});
-        }
+        leave_dirty_memory();
         BandBuffers bands;
         ASSERT_TRUE(allocate_band_buffers(bands, 640, 480, ONE_BAND_BLOCKS));
         EXPECT_FALSE(bands.colors_zero) << "the memory of the buffers gone was not kept";
@@ -147,18 +151,6 @@ TEST(BandBuffers, MemoryKeptFromTheLastRenderIsClearedLikeNew)
                   static_cast<ptrdiff_t>(pixels));
         release_band_buffers(bands);
     }
-}
-
-// Leaves the spare memory of a released 640x480 band with every depth and colour byte 7.
-void leave_dirty_memory()
-{
-    BandBuffers used;
-    ASSERT_TRUE(allocate_band_buffers(used, 640, 480, ONE_BAND_BLOCKS));
-    select_band(used, 0);
-    clear_band(used);
-    const size_t pixels = static_cast<size_t>(used.block_count) * used.pixels_per_block;
-    std::fill_n(used.depth_blocks[0], pixels, uint16_t{7});
-    std::fill_n(used.color_blocks[0], 3 * pixels, uint8_t{7});
 }
 
 // Whether every depth of the band's blocks is DEPTH_CLEAR and every colour byte 0.
