@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define SCENEWRIGHT_GLIBC_CPU_FEATURES 1
+#endif
 
 namespace sw::render {
 
@@ -185,7 +189,14 @@ inline Lanes highlight(Lanes e)
 int widest_shade_lanes()
 {
 #if SCENEWRIGHT_AVX2_KERNEL
+#if SCENEWRIGHT_GLIBC_CPU_FEATURES
+    // What the C library learnt of the processor when it started. The compiler's own
+    // __builtin_cpu_supports would ask the processor again at every start, and in a virtual
+    // machine every such question (cpuid) costs microseconds.
+    static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
     static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     if (avx2)
         return 8;
 #endif
