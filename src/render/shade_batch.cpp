@@ -9,7 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if __has_include(<sys/platform/x86.h>)
+// The C library's record of the processor; its header is C (it uses _Bool), which clang does
+// not take in C++: there the compiler's own check.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #define SCENEWRIGHT_GLIBC_CPU_FEATURES 1
 #endif
