@@ -69,6 +69,9 @@ inline bool point_depth(const view::Vector& eye, float x, float y, float z, uint
     return true;
 }
 
+// Whether a normal whose squared length is s can be lit (NaN cannot).
+inline bool lightable(float s) { return std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH; }
+
 enum MessageKind : int { BAD_COORDINATE, BAD_NORMAL, BAD_VECTOR };
 
 } // namespace
@@ -231,8 +234,7 @@ void Renderer::take_nearer(int col, int screen_row, uint16_t depth, float x, flo
                            float ny, float nz)
 {
     const float s = view::dot({nx, ny, nz}, {nx, ny, nz});
-    // NaN fails the test too: such a normal cannot be lit either.
-    if (!(std::fabs(static_cast<double>(s)) >= view::MIN_SQUARED_LENGTH)) {
+    if (!lightable(s)) {
         if (!reported_bad_normal_) {
             shade_pending();
             emit(BAD_NORMAL, col, screen_row,
@@ -283,7 +285,6 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
     if (!cached_depths_)
         return;
     const int end_col = std::min(last_col, bands_->screen_width - 1);
-    constexpr float normal_limit_float = view::float_not_below(view::MIN_SQUARED_LENGTH);
 
     // A few dozen pixels at a time: their interpolated vertices (the fields the pixels use,
     // each stepped as step_all_fields steps it), their depths, which of them are nearer than
@@ -310,6 +311,7 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
         const __m128 scale = _mm_set1_ps(DEPTH_SCALE);
         const __m128 limit = _mm_set1_ps(65535.0f);
         const __m128i far_depth = _mm_set1_epi32(FAR_DEPTH);
+        constexpr float normal_limit_float = view::float_not_below(view::MIN_SQUARED_LENGTH);
         const __m128 normal_limit = _mm_set1_ps(normal_limit_float);
         for (; i + 4 <= n; i += 4) {
             const __m128 tx = _mm_sub_ps(eye_x, _mm_load_ps(x + i));
@@ -329,8 +331,8 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
                 _mm_and_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(stored, d)), _mm_cmpord_ps(scaled, scaled));
             _mm_store_si128(reinterpret_cast<__m128i*>(depth + i), d);
             nearer |= static_cast<uint64_t>(_mm_movemask_ps(wins)) << i;
-            // take_nearer's test of the normal: s >= NORMALIZE_LIMIT_FLOAT exactly when
-            // double(s) >= MIN_SQUARED_LENGTH; s is a sum of squares, never below 0.
+            // lightable in four lanes: s >= normal_limit_float exactly when double(s) >=
+            // MIN_SQUARED_LENGTH, and s is a sum of squares, never below 0.
             const __m128 ux = _mm_load_ps(nx + i), uy = _mm_load_ps(ny + i), uz = _mm_load_ps(nz + i);
             const __m128 length =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy)), _mm_mul_ps(uz, uz));
@@ -343,7 +345,7 @@ void Renderer::scan_span_pixels(int row, int first, int last, ScanVertex value, 
             if (point_depth(lighting_.eye, x[i], y[i], z[i], d) && cached_depths_[col + i] > d) {
                 depth[i] = d;
                 nearer |= uint64_t{1} << i;
-                if (!(view::dot({nx[i], ny[i], nz[i]}, {nx[i], ny[i], nz[i]}) >= normal_limit_float))
+                if (!lightable(view::dot({nx[i], ny[i], nz[i]}, {nx[i], ny[i], nz[i]})))
                     short_normal |= uint64_t{1} << i;
             }
         }
